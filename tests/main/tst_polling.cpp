@@ -81,8 +81,8 @@ private slots:
     {
         MainFormFixture f;
         TFormmain& form = f.startConnected("37:Sim, VLT3303 ,SN1,1.0");
-        QVERIFY(form.Connected);
-        QVERIFY(form.ReadReady);
+        QVERIFY(form.session().Connected);
+        QVERIFY(form.session().ReadReady);
         QCOMPARE(form.PowerTypeName, QString(" VLT3303 "));
         QCOMPARE(f.status(0), f.text(25) + " VLT3303 " + f.text(134));
         QCOMPARE(f.status(2), f.text(132));
@@ -121,7 +121,7 @@ private slots:
                          powerType("DUP", {20, 2, 20, 2, 5, 2}),
                          powerType("BIG3", {10, 1, 10, 1, 40, 4})});
         TFormmain& form = f.startConnected(identity);
-        QVERIFY(form.Connected);
+        QVERIFY(form.session().Connected);
         QCOMPARE(form.channels[0].knobVoltage->positionMax(), ch1MaxVoltage);
         if (!matches) {
             QCOMPARE(f.status(0), f.text(146));
@@ -138,14 +138,14 @@ private slots:
         TFormmain& form = f.startConnected();
         f.clock.advance(500);
         QCOMPARE(f.link.callTexts(), (QStringList{"PollQuery1()", "PollQuery2()"}));
-        QVERIFY(!form.ReadReady);
+        QVERIFY(!form.session().ReadReady);
         f.clock.advance(2000);
         QCOMPARE(f.link.callTexts().size(), 2);
         f.reply("65:1,2,3");
         f.clock.advance(1000);
         QCOMPARE(f.link.callTexts().size(), 2);  // voltages alone do not answer a poll
         f.reply("66:0.1,0.2,0.3");
-        QVERIFY(form.ReadReady);
+        QVERIFY(form.session().ReadReady);
         f.clock.advance(500);
         QCOMPARE(f.link.callTexts().size(), 4);
     }
@@ -168,7 +168,7 @@ private slots:
             QVERIFY2(gap >= 10000 && gap <= 10500, qPrintable(QString::number(gap)));
         }
         QCOMPARE(f.status(2), f.text(133));
-        QVERIFY(form.Connected);
+        QVERIFY(form.session().Connected);
         // A late reply brings the controls back.
         f.reply("67:1,2,3\n0.1,0.2,0.3");
         QVERIFY(operatorControlsEnabled(form));
@@ -221,14 +221,14 @@ private slots:
         MainFormFixture f;
         TFormmain& form = f.startConnected();
         f.clock.advance(500);
-        QVERIFY(!form.ReadReady);
+        QVERIFY(!form.session().ReadReady);
         const bool rx = form.iLedRectangleRx->isActive();
         f.reply(reply);
         QCOMPARE(form.iLedRectangleRx->isActive(), !rx);
         QCOMPARE(f.status(2), f.text(132));
         for (int c = 0; c < 3; ++c)
             QCOMPARE(form.channels[c].measuredVoltage->value(), voltages[c]);
-        QCOMPARE(form.ReadReady, pollReleased);
+        QCOMPARE(form.session().ReadReady, pollReleased);
     }
 
     void outputStateReply_data()
