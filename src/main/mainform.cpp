@@ -734,7 +734,7 @@ void TFormmain::InitGridHeaders()
 void TFormmain::LoadPowerTypes()
 {
     try {
-        PowerTypes = loadPowerTypes(programFile("PowerType.dat"));
+        PowerTypes = loadPowerTypes(shippedFile("PowerType.dat"));
     } catch (const VoltarisError& error) {
         PowerTypes.clear();
         showError(error.message());

@@ -5,6 +5,7 @@
 #include "results/steprowmodel.h"
 
 #include "platform/errors.h"
+#include "platform/programfolder.h"
 #include "settings/loadsource.h"
 #include "settings/textkeys.h"
 
@@ -298,7 +299,7 @@ void TFormGoNGDatabase::ReportClick()
         if (m_headerModel->rowCount() == 0)
             return;
         const QList<GoNGStepRow> rows = stepRowsInScope();
-        const QString path = QDir(m_store.folder()).filePath(QLatin1String(ReportTemplateFileName));
+        const QString path = shippedFile(QLatin1String(ReportTemplateFileName));
         showReport(RenderGoNGReport(LoadReportTemplate(path), rows, path));
     });
 }
@@ -354,7 +355,7 @@ void TFormGoNGDatabase::showReportPreview(const QString& html)
 {
     QPrinter printer(QPrinter::HighResolution);
     auto chooseFile = [this] {
-        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"), QString(),
+        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"), userFolder(),
                                                     QStringLiteral("PDF (*.pdf)"));
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".pdf");
