@@ -17,15 +17,6 @@ const QStringList connectionAttempt{"ResetLink()",  "SetPortNumber(1)", "SetBaud
                                     "OpenLink()",   "InitQuery1()",     "InitQuery2()",
                                     "InitQuery3()", "InitQuery4()",     "PollQuery1()"};
 
-QList<qint64> timesOf(const RecordingLink& link, const QString& call)
-{
-    QList<qint64> times;
-    for (const RecordingLink::Call& c : link.calls())
-        if (c.text == call)
-            times << c.atMs;
-    return times;
-}
-
 bool operatorControlsEnabled(const TFormmain& form)
 {
     return form.TeThemePageControl1->isEnabled() && form.TeThemeGroupBoxCtrl->isEnabled() &&
@@ -63,7 +54,7 @@ private slots:
         QVERIFY(!form.TeThemePageControl1->isEnabled());
         QCOMPARE(form.iLedRectangleTx->isActive(), !txBefore);
         f.clock.advance(20000);
-        QCOMPARE(timesOf(f.link, "ResetLink()"), (QList<qint64>{500, 6000, 11500, 17000}));
+        QCOMPARE(f.link.timesOf("ResetLink()"), (QList<qint64>{500, 6000, 11500, 17000}));
         // With nobody answering, communication is reported lost and the controls stay off.
         QCOMPARE(f.status(2), f.text(133));
         QVERIFY(!operatorControlsEnabled(form));
@@ -161,7 +152,7 @@ private slots:
         QCOMPARE(f.status(2), f.text(133));
         QVERIFY(!operatorControlsEnabled(form));
         f.clock.advance(60000);
-        const QList<qint64> polls = timesOf(f.link, "PollQuery1()");
+        const QList<qint64> polls = f.link.timesOf("PollQuery1()");
         QVERIFY(polls.size() >= 6);
         for (int i = 1; i < polls.size(); ++i) {
             const qint64 gap = polls[i] - polls[i - 1];

@@ -13,15 +13,6 @@ const QStringList connectionAttempt{"ResetLink()",  "SetPortNumber(3)", "SetBaud
                                     "InitQuery3()", "InitQuery4()",     "PollQuery1()"};
 const QStringList poll{"PollQuery1()", "PollQuery2()"};
 
-QList<qint64> timesOf(const RecordingLink& link, const QString& call)
-{
-    QList<qint64> times;
-    for (const RecordingLink::Call& c : link.calls())
-        if (c.text == call)
-            times << c.atMs;
-    return times;
-}
-
 // A session with every signal written down as a short text, in the order they came.
 struct SessionRig
 {
@@ -99,7 +90,7 @@ private slots:
         QCOMPARE(rig.link.callTexts(), connectionAttempt);
         QCOMPARE(rig.events, (QStringList{"connecting", "sent"}));
         rig.clock.advance(12000);
-        QCOMPARE(timesOf(rig.link, "ResetLink()"), (QList<qint64>{500, 6000, 11500}));
+        QCOMPARE(rig.link.timesOf("ResetLink()"), (QList<qint64>{500, 6000, 11500}));
         QVERIFY(!rig.session.Connected);
         // Nothing was heard: lost 5 s after the first tick, then every 5 s.
         QCOMPARE(rig.lostAtMs, (QList<qint64>{5500, 10500}));
@@ -130,7 +121,7 @@ private slots:
         SessionRig rig;
         rig.connect();
         rig.clock.advance(35000);
-        QCOMPARE(timesOf(rig.link, "PollQuery1()"), (QList<qint64>{1000, 11000, 21000, 31000}));
+        QCOMPARE(rig.link.timesOf("PollQuery1()"), (QList<qint64>{1000, 11000, 21000, 31000}));
         QCOMPARE(rig.lostAtMs, (QList<qint64>{6000, 11000, 16000, 21000, 26000, 31000}));
         // A reply stops the reports; the next silence counts from the first tick after it.
         rig.reply("66:0.1,0.2,0.3");
