@@ -234,6 +234,8 @@ QWidget* TFormmain::buildToolBar()
     MenuItemContext = named(MenuHelp->addAction("Context"), "MenuItemContext");
     MenuItemAbout = named(MenuHelp->addAction("About..."), "MenuItemAbout");
     tbHelp->setMenu(MenuHelp);
+    connect(MenuItemContext, &QAction::triggered, this, &TFormmain::MenuHelpConnextClick);
+    connect(MenuItemAbout, &QAction::triggered, this, &TFormmain::MenuHelpAboutClick);
     tbHelp->setPopupMode(QToolButton::InstantPopup);
     connect(tbConfig, &QToolButton::clicked, this, &TFormmain::tbConfigClick);
     connect(tbSave, &QToolButton::clicked, this, &TFormmain::tbSaveClick);
