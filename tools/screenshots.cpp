@@ -77,7 +77,7 @@ bool takeLanguage(const Language& language, const QString& outDir)
     mainForm.setScanPlotWindow(&scanPlot);
     TFormConfigSys configDialog(mainForm.loadSource(), &mainForm);
     mainForm.setConfigDialog(&configDialog);
-    TFormAbout aboutBox(mainForm.loadSource(), {QStringLiteral("Qt %1").arg(qVersion())},
+    TFormAbout aboutBox(mainForm.loadSource(), {QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion()))},
                         &mainForm);
     TFormFixedSelect fillDialog(mainForm.loadSource(), &mainForm);
     mainForm.setFillDialog(&fillDialog);
