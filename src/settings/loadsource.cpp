@@ -116,7 +116,9 @@ QByteArray writeLanguageList(const QList<LanguageListLine>& lines)
 {
     QString text;
     for (const LanguageListLine& line : lines) {
-        if (line.code.size() != languageCodeLength || line.code.contains(u'\n'))
+        // A leading byte-order mark would be taken for the file's own and dropped on reading.
+        if (line.code.size() != languageCodeLength || line.code.contains(u'\n') ||
+            line.code.startsWith(QChar(0xFEFF)))
             throw VoltarisError(QStringLiteral("The language code \"%1\" is not 6 characters "
                                                "long like 0x0409")
                                     .arg(line.code));

@@ -57,7 +57,8 @@ struct LanguageListLine
 // not valid UTF-8.
 QList<LanguageListLine> readLanguageList(const QByteArray& bytes);
 // Code, one blank, name, LF per line. Throws VoltarisError for a code that is not 6 characters
-// long or a name with a line break, which could not be read back as they stand.
+// long or starts with a byte-order mark, or a name with a line break: they could not be read back
+// as they stand.
 QByteArray writeLanguageList(const QList<LanguageListLine>& lines);
 
 // The language text file: u16 count C, then C − 1 entries of u16 length and that many bytes in the
