@@ -11,7 +11,7 @@
 void TFormmain::MenuHelpConnextClick()
 {
     // Each language has its own manual, named after the language like its text file.
-    const QString path = programFile(LanguageName + QStringLiteral(".html"));
+    const QString path = shippedFile(LanguageName + QStringLiteral(".html"));
     if (!QFileInfo(path).isFile())
         return;
     if (!m_helpWindow)

@@ -1,6 +1,7 @@
 #include "dlgabout.h"
 
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 #include "voltarisversion.h"
 
 #include <QDesktopServices>
@@ -13,10 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int aboutTextKey = 6;
-constexpr int closeTextKey = 72;
-constexpr int librariesTextKey = 157;
 
 QLabel* link(const QString& text, const QString& name, QWidget* parent)
 {
@@ -129,12 +126,12 @@ void TFormAbout::Label4Click()
 
 void TFormAbout::ApplyLanguageTexts(const TLoadSource& texts)
 {
-    QString title = texts.GetText(aboutTextKey);
+    QString title = texts.GetText(TextKey::HelpAboutItem);
     if (title.endsWith(QStringLiteral("...")))
         title.chop(3);
     setWindowTitle(title);
-    TeThemeButton1->setText(texts.GetText(closeTextKey));
+    TeThemeButton1->setText(texts.GetText(TextKey::CancelButton));
     const QStringList libraries = LabelLibraries->property("libraries").toStringList();
-    LabelLibraries->setText(texts.GetText(librariesTextKey) + u' ' +
+    LabelLibraries->setText(texts.GetText(TextKey::AboutLibraries) + u' ' +
                             libraries.join(QStringLiteral(", ")));
 }

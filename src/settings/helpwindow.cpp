@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
@@ -22,14 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int helpTextKey = 4;
-constexpr int contentsTextKey = 153;
-constexpr int backTextKey = 154;
-constexpr int forwardTextKey = 155;
-constexpr int findTextKey = 156;
-constexpr int findPreviousTextKey = 158;
-constexpr int findNextTextKey = 159;
 
 constexpr int blockRole = Qt::UserRole;
 const QSize defaultSize(900, 640);
@@ -109,16 +102,16 @@ HelpWindow::HelpWindow(const TLoadSource& texts, QWidget* parent) : QWidget(pare
 
 void HelpWindow::ApplyLanguageTexts(const TLoadSource& texts)
 {
-    setWindowTitle(texts.GetText(helpTextKey));
-    Contents->setHeaderLabel(texts.GetText(contentsTextKey));
-    ButtonBack->setText(texts.GetText(backTextKey));
-    ButtonForward->setText(texts.GetText(forwardTextKey));
-    EditFind->setPlaceholderText(texts.GetText(findTextKey));
-    EditFind->setAccessibleName(texts.GetText(findTextKey));
-    ButtonFindPrevious->setToolTip(texts.GetText(findPreviousTextKey));
-    ButtonFindPrevious->setAccessibleName(texts.GetText(findPreviousTextKey));
-    ButtonFindNext->setToolTip(texts.GetText(findNextTextKey));
-    ButtonFindNext->setAccessibleName(texts.GetText(findNextTextKey));
+    setWindowTitle(texts.GetText(TextKey::HelpButton));
+    Contents->setHeaderLabel(texts.GetText(TextKey::HelpContents));
+    ButtonBack->setText(texts.GetText(TextKey::HelpBack));
+    ButtonForward->setText(texts.GetText(TextKey::HelpForward));
+    EditFind->setPlaceholderText(texts.GetText(TextKey::HelpFind));
+    EditFind->setAccessibleName(texts.GetText(TextKey::HelpFind));
+    ButtonFindPrevious->setToolTip(texts.GetText(TextKey::HelpFindPrevious));
+    ButtonFindPrevious->setAccessibleName(texts.GetText(TextKey::HelpFindPrevious));
+    ButtonFindNext->setToolTip(texts.GetText(TextKey::HelpFindNext));
+    ButtonFindNext->setAccessibleName(texts.GetText(TextKey::HelpFindNext));
 }
 
 bool HelpWindow::openManual(const QString& path)
@@ -188,7 +181,7 @@ void HelpWindow::restoreSize()
 {
     QSize size = defaultSize;
     try {
-        const QString saved = QString::fromLatin1(readWholeFile(programFile(sizeFileName)));
+        const QString saved = QString::fromLatin1(readWholeFile(userFile(sizeFileName)));
         const QStringList parts = saved.trimmed().split(u'x');
         bool widthOk = false;
         bool heightOk = false;
@@ -207,7 +200,7 @@ void HelpWindow::saveSize() const
 {
     const QByteArray text = QByteArray::number(width()) + 'x' + QByteArray::number(height()) + '\n';
     try {
-        writeFileAtomically(programFile(sizeFileName), text);
+        writeFileAtomically(userFile(sizeFileName), text);
     } catch (const VoltarisError&) {
         // The size is a convenience; a read-only program folder only loses it.
     }

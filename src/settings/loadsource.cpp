@@ -41,7 +41,7 @@ QString TLoadSource::FindLanguageName(quint16 languageId)
     const QString code = languageCodeText(languageId);
     QByteArray list;
     try {
-        list = readWholeFile(programFile(QString::fromLatin1(languageListName)));
+        list = readWholeFile(shippedFile(QString::fromLatin1(languageListName)));
     } catch (const VoltarisError&) {
         // No list: English, as for a language the list does not hold.
         return QString();
@@ -53,7 +53,7 @@ QString TLoadSource::FindLanguageName(quint16 languageId)
             continue;
         // The name is a file of the program folder itself, never a path leading out of it.
         Found = !line.name.isEmpty() && !line.name.contains(u'/') && line.name != u".." &&
-                QFileInfo(programFile(line.name)).isFile();
+                QFileInfo(shippedFile(line.name)).isFile();
         if (Found)
             CodePage = languageCodePage(languageId);
         return line.name;
@@ -68,7 +68,7 @@ void TLoadSource::LoadTexts()
         LanguageName = TextFileName;
         CodePage = languageCodePage(0x0409);
     }
-    const QString path = programFile(TextFileName);
+    const QString path = shippedFile(TextFileName);
     QStringList texts = readLanguageTexts(readWholeFile(path), path, CodePage);
 
     TLoadSource english;
