@@ -38,8 +38,8 @@ struct Language
     const char* locale;
 };
 
-constexpr Language languages[] = {{"en", "en_US.UTF-8"}, {"de", "de_DE.UTF-8"},
-                                  {"zh", "zh_CN.UTF-8"}};
+constexpr Language languages[] = {
+    {"en", "en_US.UTF-8"}, {"de", "de_DE.UTF-8"}, {"zh", "zh_CN.UTF-8"}};
 
 const char* const programFiles[] = {"CountryName.Txt", "English (United States)", "German",
                                     "Chinese (Simplified)", "PowerType.dat"};
@@ -77,8 +77,8 @@ bool takeLanguage(const Language& language, const QString& outDir)
     mainForm.setScanPlotWindow(&scanPlot);
     TFormConfigSys configDialog(mainForm.loadSource(), &mainForm);
     mainForm.setConfigDialog(&configDialog);
-    TFormAbout aboutBox(mainForm.loadSource(), {QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion()))},
-                        &mainForm);
+    TFormAbout aboutBox(mainForm.loadSource(),
+                        {QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion()))}, &mainForm);
     TFormFixedSelect fillDialog(mainForm.loadSource(), &mainForm);
     mainForm.setFillDialog(&fillDialog);
     TFormGoNGDatabase resultsBrowser(mainForm.loadSource(), results, &mainForm);

@@ -17,9 +17,9 @@ namespace {
 
 QLabel* link(const QString& text, const QString& name, QWidget* parent)
 {
-    auto* label = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:#0000ff\">%1</a>")
-                                 .arg(text.toHtmlEscaped()),
-                             parent);
+    auto* label = new QLabel(
+        QStringLiteral("<a href=\"#\" style=\"color:#0000ff\">%1</a>").arg(text.toHtmlEscaped()),
+        parent);
     label->setObjectName(name);
     label->setCursor(Qt::PointingHandCursor);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -82,15 +83,22 @@ private slots:
         QTest::addColumn<QString>("codePage");
         QTest::addColumn<QString>("configCaption");
         QTest::addColumn<QString>("commLost");
-        QTest::newRow("zh_CN") << QByteArray("zh_CN.UTF-8") << "Chinese (Simplified)" << "GBK"
-                               << QString::fromUtf8("设置") << QString::fromUtf8("通信中断");
-        QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "German" << "windows-1252"
-                               << "Einstellungen" << "Kommunikation unterbrochen";
-        QTest::newRow("de_AT") << QByteArray("de_AT.UTF-8") << "German" << "windows-1252"
-                               << "Einstellungen" << "Kommunikation unterbrochen";
-        QTest::newRow("fr_FR is not listed") << QByteArray("fr_FR.UTF-8")
-                                             << "English (United States)" << "windows-1252"
-                                             << "Config" << "Communication Lost";
+        QTest::newRow("zh_CN") << QByteArray("zh_CN.UTF-8") << "Chinese (Simplified)"
+                               << "GBK" << QString::fromUtf8("设置")
+                               << QString::fromUtf8("通信中断");
+        QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "German"
+                               << "windows-1252"
+                               << "Einstellungen"
+                               << "Kommunikation unterbrochen";
+        QTest::newRow("de_AT") << QByteArray("de_AT.UTF-8") << "German"
+                               << "windows-1252"
+                               << "Einstellungen"
+                               << "Kommunikation unterbrochen";
+        QTest::newRow("fr_FR is not listed")
+            << QByteArray("fr_FR.UTF-8") << "English (United States)"
+            << "windows-1252"
+            << "Config"
+            << "Communication Lost";
     }
 
     void everyWindowTakesTheSystemLanguage()
@@ -169,6 +177,17 @@ private slots:
         form.MenuItemContext->trigger();
         QCOMPARE(form.helpWindow(), nullptr);
         QVERIFY(f.errors.isEmpty());
+    }
+
+    void rightPressOnHelpOpensTheSameMenu()
+    {
+        AllWindows f;
+        TFormmain& form = f.startAll();
+        emit form.tbHelp->customContextMenuRequested(QPoint(2, 2));
+        QVERIFY(form.MenuHelp->isVisible());
+        QCOMPARE(form.MenuHelp->actions(),
+                 (QList<QAction*>{form.MenuItemContext, form.MenuItemAbout}));
+        form.MenuHelp->hide();
     }
 
     void aboutShowsTheBuildAndOpensLinks()

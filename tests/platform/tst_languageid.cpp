@@ -18,17 +18,26 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("codePage");
-        QTest::newRow("zh_CN") << "zh_CN" << 0x0804 << "0x0804" << "GBK";
-        QTest::newRow("zh_TW") << "zh_TW" << 0x0404 << "0x0404" << "Big5";
-        QTest::newRow("de_DE") << "de_DE" << 0x0407 << "0x0407" << "windows-1252";
-        QTest::newRow("de_AT") << "de_AT" << 0x0C07 << "0x0C07" << "windows-1252";
+        QTest::newRow("zh_CN") << "zh_CN" << 0x0804 << "0x0804"
+                               << "GBK";
+        QTest::newRow("zh_TW") << "zh_TW" << 0x0404 << "0x0404"
+                               << "Big5";
+        QTest::newRow("de_DE") << "de_DE" << 0x0407 << "0x0407"
+                               << "windows-1252";
+        QTest::newRow("de_AT") << "de_AT" << 0x0C07 << "0x0C07"
+                               << "windows-1252";
         QTest::newRow("de_BE takes German's first") << "de_BE" << 0x0407 << "0x0407"
                                                     << "windows-1252";
-        QTest::newRow("en_US") << "en_US" << 0x0409 << "0x0409" << "windows-1252";
-        QTest::newRow("C is en_US") << "C" << 0x0409 << "0x0409" << "windows-1252";
-        QTest::newRow("fr_FR upper-case hex") << "fr_FR" << 0x040C << "0x040C" << "windows-1252";
-        QTest::newRow("ru_RU") << "ru_RU" << 0x0419 << "0x0419" << "windows-1251";
-        QTest::newRow("unlisted language") << "cy_GB" << 0 << "0x0000" << "windows-1252";
+        QTest::newRow("en_US") << "en_US" << 0x0409 << "0x0409"
+                               << "windows-1252";
+        QTest::newRow("C is en_US") << "C" << 0x0409 << "0x0409"
+                                    << "windows-1252";
+        QTest::newRow("fr_FR upper-case hex") << "fr_FR" << 0x040C << "0x040C"
+                                              << "windows-1252";
+        QTest::newRow("ru_RU") << "ru_RU" << 0x0419 << "0x0419"
+                               << "windows-1251";
+        QTest::newRow("unlisted language") << "cy_GB" << 0 << "0x0000"
+                                           << "windows-1252";
     }
 
     void localeGivesWindowsIdAndCodePage()

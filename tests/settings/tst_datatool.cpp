@@ -68,8 +68,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("codePage");
         QTest::addColumn<QString>("config");
-        QTest::newRow("German") << "German" << "windows-1252" << QString::fromUtf8("Einstellungen");
-        QTest::newRow("Chinese") << "Chinese (Simplified)" << "GBK" << QString::fromUtf8("设置");
+        QTest::newRow("German") << "German"
+                                << "windows-1252" << QString::fromUtf8("Einstellungen");
+        QTest::newRow("Chinese") << "Chinese (Simplified)"
+                                 << "GBK" << QString::fromUtf8("设置");
     }
 
     void shippedLanguagesBuildInTheirCodePages()
@@ -79,8 +81,8 @@ private slots:
         QFETCH(QString, config);
         QTemporaryDir dir;
         const QString out = dir.filePath(name);
-        const Run run = runTool({"--codepage", codePage, "lang-build",
-                                 sourceDir + "/data/lang/" + name + ".txt", out});
+        const Run run = runTool(
+            {"--codepage", codePage, "lang-build", sourceDir + "/data/lang/" + name + ".txt", out});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const QStringList texts = readLanguageTexts(readWholeFile(out), out, codePage);
         TLoadSource english;
@@ -134,8 +136,9 @@ private slots:
             << "surrogate.txt, line 3: \\uD800 is a UTF-16 high surrogate";
         QTest::newRow("text the code page cannot hold")
             << QStringList{"lang-build", "@wide.txt", "@out"}
-            << "key 1 (\"" + QString::fromUtf8("电压") + "\") has characters that code page "
-                                                          "windows-1252 cannot hold";
+            << "key 1 (\"" + QString::fromUtf8("电压") +
+                   "\") has characters that code page "
+                   "windows-1252 cannot hold";
         QTest::newRow("missing input")
             << QStringList{"powertype-dump", "@missing"} << "Cannot open file";
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command";

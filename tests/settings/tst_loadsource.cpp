@@ -242,11 +242,10 @@ private slots:
             << false;
         QTest::newRow("no list") << QByteArray() << 0x0409 << all << "" << false;
         const QString longName = QString(250, u'n');
-        QTest::newRow("line of 257 characters")
-            << "0x0407 " + longName.toLatin1() << 0x0407 << QStringList{longName} << longName
-            << true;
-        QTest::newRow("code without a name") << QByteArray("0x0407\n") << 0x0407 << all << ""
-                                             << false;
+        QTest::newRow("line of 257 characters") << "0x0407 " + longName.toLatin1() << 0x0407
+                                                << QStringList{longName} << longName << true;
+        QTest::newRow("code without a name")
+            << QByteArray("0x0407\n") << 0x0407 << all << "" << false;
     }
 
     void findLanguageNameReadsTheList()
