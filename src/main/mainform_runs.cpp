@@ -66,6 +66,7 @@ void TFormmain::buildSequencing()
     m_scanRun = new ScanRun(*Ch1Timer, this);
     connect(m_scanRun, &ScanRun::applyVoltage, this, &TFormmain::applyScanVoltage);
     connect(m_scanRun, &ScanRun::viewChanged, this, &TFormmain::showScanView);
+    connect(m_scanRun, &ScanRun::failed, this, [this](const QString& m) { showError(m); });
     connect(PanelScan.run, &QToolButton::clicked, m_scanRun, &ScanRun::run);
     connect(PanelScan.step, &QToolButton::clicked, m_scanRun, &ScanRun::step);
     connect(PanelScan.stop, &QToolButton::clicked, this, [this] {
@@ -212,6 +213,7 @@ void TFormmain::TeThemeSpeedButton5Click()
     if (ProgramLists[c].isEmpty())
         return;
     TakeProgramGrid();
+    m_programRun->setSourceName(QStringLiteral("the program list of channel %1").arg(c + 1));
     if (!m_programRun->open(&ProgramLists[c]))
         return;
     openRunPanel(PanelProgram);
@@ -252,6 +254,7 @@ void TFormmain::TeThemeRadioGroupRunClick(int item)
 void TFormmain::TeThemeSpeedButton4Click()
 {
     const int c = selectedChannel();
+    m_scanRun->setSourceName(QStringLiteral("the voltage scan of channel %1").arg(c + 1));
     if (!m_scanRun->open(ScanSettings[c], *m_scanVoltages[c]))
         return;
     openRunPanel(PanelScan);
@@ -303,6 +306,7 @@ void TFormmain::TeThemeSpeedButton8Click()
         return;
     ComposeRecorderName();
     TakeGoNgGrid();
+    m_goNgRun->setSourceName(QStringLiteral("the GO/NG list of channel %1").arg(c + 1));
     if (!m_goNgRun->open(&GoNgLists[c]))
         return;
     openRunPanel(PanelGoNG);
