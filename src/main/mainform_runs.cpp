@@ -4,6 +4,7 @@
 #include "link/instrumentlink.h"
 #include "platform/clock.h"
 #include "platform/decimal.h"
+#include "platform/errorboundary.h"
 #include "platform/errors.h"
 #include "sequencing/dlgfastkey.h"
 #include "sequencing/dlgfixedselect.h"
@@ -173,20 +174,13 @@ void TFormmain::TakeProgramGrid()
 {
     if (!m_shown)
         return;
-    try {
-        m_programGrid->take();
-    } catch (const VoltarisError& error) {
-        showError(error.message());  // the list keeps what it held
-    }
+    // On failure the list keeps what it held.
+    guarded(m_deps.showError, [this] { m_programGrid->take(); });
 }
 
 void TFormmain::TakeGoNgGrid()
 {
-    try {
-        m_goNgGrid->take();
-    } catch (const VoltarisError& error) {
-        showError(error.message());
-    }
+    guarded(m_deps.showError, [this] { m_goNgGrid->take(); });
 }
 
 void TFormmain::openRunPanel(RunPanel& panel)
@@ -285,7 +279,7 @@ void TFormmain::iAnalogOutputStartChange(int tag)
     const std::array<QLineEdit*, 4> entries{iAnalogOutputStart, iAnalogOutputEnd,
                                             iAnalogOutputStep, iAnalogOutputtime};
     const int c = selectedChannel();
-    try {
+    guarded(m_deps.showError, [&] {
         const ScanEntryResult result = scanEntryChanged(tag, entries[tag]->text(), MaxVoltage[c]);
         if (result.ignore)
             return;
@@ -294,9 +288,7 @@ void TFormmain::iAnalogOutputStartChange(int tag)
             return;
         }
         storeScanEntry(ScanSettings[c], tag, result.storedValue);
-    } catch (const VoltarisError& error) {
-        showError(error.message());
-    }
+    });
 }
 
 void TFormmain::TeThemeSpeedButton8Click()

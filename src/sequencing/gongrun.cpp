@@ -123,11 +123,8 @@ void GoNgRun::step()
     if (!m_view.panelShown || !m_view.stepVisible)
         return;
     guard([this] {
-        if (m_sent >= m_count) {
-            m_sent = 0;
+        if (sendNextWrapping())
             m_view.finishedShown = false;
-        }
-        sendOnly(m_sent);
         m_view.currentStep = m_sent;
         emit viewChanged();
     });

@@ -132,12 +132,11 @@ void ProgramRun::step()
     if (!m_view.panelShown || !m_view.stepEnabled)
         return;
     guard([this] {
-        if (m_sent >= m_count) {
-            m_sent = 0;
+        // Stepping past the last step is a further pass.
+        if (sendNextWrapping()) {
             m_view.finishedShown = false;
             ++m_view.runTimes;
         }
-        sendOnly(m_sent);
         m_view.currentStep = m_sent;
         m_view.gridRow = m_sent;
         emit viewChanged();

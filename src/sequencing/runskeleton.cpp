@@ -70,6 +70,15 @@ void RunSkeleton::sendOnly(int index)
     m_sent = index + 1;
 }
 
+bool RunSkeleton::sendNextWrapping()
+{
+    const bool wrapped = m_sent >= m_count;
+    if (wrapped)
+        m_sent = 0;
+    sendOnly(m_sent);
+    return wrapped;
+}
+
 void RunSkeleton::reportFailure(std::exception_ptr error) noexcept
 {
     try {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
+
 class Timer;
 
 // What the scan, program and GO/NG runs share: the open panel, the count N fixed when it
@@ -60,6 +62,9 @@ protected:
     void sendAndHold(int index);
     // Sends the item at index without the timer. m_sent becomes index + 1.
     void sendOnly(int index);
+    // "Step": sends the next item without the timer; after the last one it starts again at the
+    // first. Returns whether it started again.
+    bool sendNextWrapping();
 
     // Runs an action of a handler; on failure stops the timer, lets the run restore its view
     // through recover() and reports the message. Returns false when the action failed.

@@ -94,7 +94,7 @@ TestListGrid::TestListGrid(Kind kind, QTableWidget* grid, const TLoadSource& tex
     m_grid->setWordWrap(false);
     // Every change of a cell that show() did not make is an edit that take() must not lose.
     connect(m_grid, &QTableWidget::itemChanged, this, [this] {
-        if (!m_refilling)
+        if (!m_refilling && m_showsList)
             m_edited = true;
     });
     if (m_kind == Kind::GoNg) {
@@ -136,11 +136,15 @@ void TestListGrid::buildMenu()
 
 void TestListGrid::setList(QList<ProgramStep>* steps)
 {
+    if (m_kind == Kind::Program && steps != m_programSteps)
+        m_showsList = false;
     m_programSteps = steps;
 }
 
 void TestListGrid::setList(QList<GoNgStep>* steps)
 {
+    if (m_kind == Kind::GoNg && steps != m_goNgSteps)
+        m_showsList = false;
     m_goNgSteps = steps;
 }
 
@@ -255,6 +259,7 @@ void TestListGrid::show()
             setCellText(row, column, texts.at(column));
     }
     m_refilling = false;
+    m_showsList = true;
     m_edited = false;
     applyEditOptions(true);
     if (steps > 0 && m_grid->currentRow() < 1) {
@@ -271,7 +276,7 @@ void TestListGrid::take()
     const int steps = stepCount();
     // A grid nobody changed since it was filled shows the list as it is: nothing to read. This
     // keeps a new list from being overwritten by what an untouched grid happens to hold.
-    if (steps == 0 || !m_edited)
+    if (steps == 0 || !m_edited || !m_showsList)
         return;
     const int rows = std::min(steps, m_grid->rowCount() - 1);
     // Read into a copy first: a cell that cannot be read leaves the whole list as it was.
