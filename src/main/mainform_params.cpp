@@ -53,7 +53,7 @@ void TFormmain::SaveAllParamToFile(const QString& path)
 
 void TFormmain::tbSaveClick()
 {
-    const QString path = m_deps.chooseSaveFile(programFolder(), parameterFilter);
+    const QString path = m_deps.chooseSaveFile(userFolder(), parameterFilter);
     if (!path.isEmpty())
         guarded(m_deps.showError, [&] { SaveAllParamToFile(path); });
     iPlotVoltage->setFocus();
@@ -61,7 +61,7 @@ void TFormmain::tbSaveClick()
 
 void TFormmain::tbOpenClick()
 {
-    const QString path = m_deps.chooseOpenFile(programFolder(), parameterFilter);
+    const QString path = m_deps.chooseOpenFile(userFolder(), parameterFilter);
     if (!path.isEmpty()) {
         guarded(m_deps.showError, [&] {
             LoadAllParamFromFile(path);
@@ -74,7 +74,7 @@ void TFormmain::tbOpenClick()
 void TFormmain::closeEvent(QCloseEvent* event)
 {
     try {
-        SaveAllParamToFile(programFile("AllParam.Par"));
+        SaveAllParamToFile(userFile("AllParam.Par"));
         event->accept();
     } catch (...) {
         // The operator decides: stay open (and perhaps free the disk or the folder), or close

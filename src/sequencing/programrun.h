@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/steps.h"
 #include "sequencing/runskeleton.h"
-#include "sequencing/steps.h"
 
 #include <QList>
 #include <QString>

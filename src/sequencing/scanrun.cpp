@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "sequencing/scanvoltage.h"
-#include "sequencing/steps.h"
+#include "model/steps.h"
 
 ScanRun::ScanRun(Timer& timer, QObject* parent)
     : RunSkeleton(timer, QStringLiteral("the voltage scan"), parent)

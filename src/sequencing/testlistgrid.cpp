@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "sequencing/dlgfixedselect.h"
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 #include "widgets/analogoutput.h"
 
 #include <QAction>
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int firstMenuTextKey = 74;
-constexpr int passTextKey = 59;
-constexpr int noPassTextKey = 60;
+constexpr int firstMenuTextKey = TextKey::GridMenuFirstItem;
+constexpr int passTextKey = TextKey::Pass;
+constexpr int noPassTextKey = TextKey::NoPass;
 
 const char* const programActionNames[TestListGrid::CommandCount] = {
     "MenuListItemAppend",      "MenuListItemInsert",       "MenuListItemDelete",

@@ -1,29 +1,13 @@
 #pragma once
 
-#include "sequencing/steps.h"
+#include "model/parameterblock.h"
+#include "model/steps.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <array>
-
-// The 280-byte block at the head of a parameter file, field by field in file order.
-struct AllParamBlock
-{
-    static constexpr qsizetype byteSize = 280;
-
-    std::array<FastKey, 10> FastKeys{};
-    std::array<ScanSetting, 3> ScanSettings{};
-    // 0 Once, 1 Repeat, 2 Custom.
-    quint8 RunTimesMode = 0;
-    // Carried through unchanged: the program holds these bytes and writes them back as read.
-    std::array<quint8, 3> Padding{};
-    // The number of runs for Custom.
-    qint32 RunTimesCount = 0;
-    // Carried through unchanged, like Padding.
-    std::array<quint8, 16> Spare{};
-};
 
 // Everything a parameter file (a .Par file or AllParam.Par) holds: hotkeys, scan settings,
 // RunTimes, the six step lists and the ten hotkey captions.
@@ -50,9 +34,9 @@ QByteArray writeParameterFile(const ParameterSet& set);
 // the file can hold; a count of 0 or below is an empty list. Also throws, naming the file and the
 // field, for a value no grid or run can use: not a number, infinite, negative, beyond a 32-bit
 // integer part, a step delay that no timer can hold (one that rounds to 0 ms among them), a
-// scan delay longer than a timer holds, or a RunTimesMode other than 0, 1 and 2. Real and Pass of every GO/NG step
-// are cleared, so results never come from a file; captions lose their surrounding blanks and
-// control characters. Bytes after the ten captions are ignored.
+// scan delay longer than a timer holds, or a RunTimesMode other than 0, 1 and 2. Real and Pass
+// of every GO/NG step are cleared, so results never come from a file; captions lose their
+// surrounding blanks and control characters. Bytes after the ten captions are ignored.
 ParameterSet readParameterFile(const QByteArray& bytes, const QString& fileName);
 
 // Throws VoltarisError naming the file when it cannot be read or is malformed.
