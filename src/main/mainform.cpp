@@ -70,7 +70,13 @@ TFormmain::TFormmain(MainFormDeps deps, QWidget* parent)
     setObjectName("TFormmain");
     if (!m_deps.showError)
         m_deps.showError = [this](const QString& message) {
-            QMessageBox::critical(this, windowTitle(), message);
+            // Not modal: the box runs no event loop of its own, so a timer or reply handler
+            // that reports an error ends before the next tick or reply is handled.
+            auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), message,
+                                        QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setModal(false);
+            box->show();
         };
     if (!m_deps.execConfigDialog)
         m_deps.execConfigDialog = [](TFormConfigSys& dialog) { return dialog.exec(); };
@@ -831,7 +837,8 @@ void TFormmain::showScanSettings()
 
 void TFormmain::setScanEntryText(QLineEdit* entry, double value)
 {
-    const QString text = formatNumber(value);
+    // Read back by the entry's change handling, so in a form ParseDecimal reads as the value.
+    const QString text = formatEditNumber(value);
     if (entry->text() != text)
         entry->setText(text);
 }
@@ -848,6 +855,8 @@ void TFormmain::modeTabChanged(int index)
         TakeGoNgGrid();
     } else {
         TakeProgramGrid();
+        // Leaving "GO/NG" for "QuickSet": the GO/NG edits reach the list before the refill.
+        TakeGoNgGrid();
         ShowGoNgList();
     }
 }

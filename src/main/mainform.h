@@ -167,6 +167,8 @@ public:
     void TeThemeSpeedButton8Click();
     void TeThemeRadioGroupRunClick(int item);
     void iAnalogOutputStartChange(int tag);
+    // Records the selected channel's GO/NG list as a completed run; throws VoltarisError when
+    // the store fails. Called by the GO/NG run, which reports the failure.
     void RecordGoNGRun();
     void OpenResultsBrowser();
 

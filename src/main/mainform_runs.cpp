@@ -4,6 +4,7 @@
 #include "link/instrumentlink.h"
 #include "platform/clock.h"
 #include "platform/decimal.h"
+#include "platform/errorboundary.h"
 #include "platform/errors.h"
 #include "sequencing/dlgfastkey.h"
 #include "sequencing/dlgfixedselect.h"
@@ -67,6 +68,7 @@ void TFormmain::buildSequencing()
     m_scanRun = new ScanRun(*Ch1Timer, this);
     connect(m_scanRun, &ScanRun::applyVoltage, this, &TFormmain::applyVoltageSetting);
     connect(m_scanRun, &ScanRun::viewChanged, this, &TFormmain::showScanView);
+    connect(m_scanRun, &ScanRun::failed, this, [this](const QString& m) { showError(m); });
     connect(PanelScan.run, &QToolButton::clicked, m_scanRun, &ScanRun::run);
     connect(PanelScan.step, &QToolButton::clicked, m_scanRun, &ScanRun::step);
     connect(PanelScan.stop, &QToolButton::clicked, this, [this] {
@@ -173,20 +175,13 @@ void TFormmain::TakeProgramGrid()
 {
     if (!m_shown)
         return;
-    try {
-        m_programGrid->take();
-    } catch (const VoltarisError& error) {
-        showError(error.message());  // the list keeps what it held
-    }
+    // On failure the list keeps what it held.
+    guarded(m_deps.showError, [this] { m_programGrid->take(); });
 }
 
 void TFormmain::TakeGoNgGrid()
 {
-    try {
-        m_goNgGrid->take();
-    } catch (const VoltarisError& error) {
-        showError(error.message());
-    }
+    guarded(m_deps.showError, [this] { m_goNgGrid->take(); });
 }
 
 void TFormmain::openRunPanel(RunPanel& panel)
@@ -213,6 +208,7 @@ void TFormmain::TeThemeSpeedButton5Click()
     if (ProgramLists[c].isEmpty())
         return;
     TakeProgramGrid();
+    m_programRun->setSourceName(QStringLiteral("the program list of channel %1").arg(c + 1));
     if (!m_programRun->open(&ProgramLists[c]))
         return;
     openRunPanel(PanelProgram);
@@ -248,6 +244,7 @@ void TFormmain::TeThemeRadioGroupRunClick(int item)
 void TFormmain::TeThemeSpeedButton4Click()
 {
     const int c = selectedChannel();
+    m_scanRun->setSourceName(QStringLiteral("the voltage scan of channel %1").arg(c + 1));
     if (!m_scanRun->open(ScanSettings[c], *m_scanVoltages[c]))
         return;
     openRunPanel(PanelScan);
@@ -270,7 +267,7 @@ void TFormmain::iAnalogOutputStartChange(int tag)
     const std::array<QLineEdit*, 4> entries{iAnalogOutputStart, iAnalogOutputEnd,
                                             iAnalogOutputStep, iAnalogOutputtime};
     const int c = selectedChannel();
-    try {
+    guarded(m_deps.showError, [&] {
         const ScanEntryResult result = scanEntryChanged(tag, entries[tag]->text(), MaxVoltage[c]);
         if (result.ignore)
             return;
@@ -279,9 +276,7 @@ void TFormmain::iAnalogOutputStartChange(int tag)
             return;
         }
         storeScanEntry(ScanSettings[c], tag, result.storedValue);
-    } catch (const VoltarisError& error) {
-        showError(error.message());
-    }
+    });
 }
 
 void TFormmain::TeThemeSpeedButton8Click()
@@ -291,6 +286,7 @@ void TFormmain::TeThemeSpeedButton8Click()
         return;
     ComposeRecorderName();
     TakeGoNgGrid();
+    m_goNgRun->setSourceName(QStringLiteral("the GO/NG list of channel %1").arg(c + 1));
     if (!m_goNgRun->open(&GoNgLists[c]))
         return;
     openRunPanel(PanelGoNG);
