@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class AnalogOutput;
@@ -66,6 +67,9 @@ struct MainFormDeps
     // Runs the hotkey dialog and the fill dialog modally; default exec().
     std::function<int(TFormFastKey&)> execFastKeyDialog;
     std::function<int(TFormFixedSelect&)> execFillDialog;
+    // Asks for the password of the results server named; nullopt when cancelled. Defaults to
+    // a password box. Never called from inside a timer tick.
+    std::function<std::optional<QString>(const QString& server)> askResultsPassword;
 };
 
 // The main window: owns the link connection, the polling timers, the per-channel state and
@@ -251,6 +255,12 @@ private:
     void setScanEntryText(QLineEdit* entry, double value);
     void buildSequencing();
     void buildRecorder();
+    // Reads Results.ini, puts the waiting-runs indicator into the status bar and follows the
+    // store's queue.
+    void attachResultStore();
+    void showWaitingRuns();
+    // Operator actions only: asks for the server's password when the login needs one.
+    bool askForResultsPassword();
     void ComposeRecorderName();
     void openRunPanel(RunPanel& panel);
     void closeRunPanel(RunPanel& panel);
@@ -282,6 +292,7 @@ private:
     TFormFastKey* m_fastKeyDialog = nullptr;
     TFormScanVoltage* m_scanPlot = nullptr;
     ResultStore* m_resultStore = nullptr;
+    QToolButton* ResultsWaiting = nullptr; // status bar: runs waiting for the results server
     TFormGoNGDatabase* m_resultsBrowser = nullptr;
     QFont m_designFont;
 
