@@ -144,11 +144,12 @@ private slots:
                 s->waitForFinished(50);
         }
         for (auto& s : stations) {
-            QVERIFY(s->waitForFinished(60000));
+            QVERIFY(s->state() == QProcess::NotRunning || s->waitForFinished(60000));
             QCOMPARE(s->exitStatus(), QProcess::NormalExit);
             QCOMPARE(s->exitCode(), 0);
         }
         QVERIFY(searches > 0);
+        qInfo("%d searches while the stations recorded", searches);
 
         QCOMPARE(adminColumn("select count(*) from GoNGDateType"), QStringList({"1000"}));
         QCOMPARE(adminColumn("select count(distinct Name) from GoNGDateType"),

@@ -114,6 +114,7 @@ private slots:
         admin.setDatabaseName("voltaris");
         admin.setUserName("voltaris");
         QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        adminColumn("set client_min_messages = warning");
     }
 
     void init()
