@@ -19,7 +19,7 @@ void TFormmain::LoadConfig()
 {
     std::optional<ConfigData> config;
     try {
-        config = loadConfigFile(programFile("Config.dat"));
+        config = loadConfigFile(userFile("Config.dat"));
     } catch (const VoltarisError& error) {
         showError(error.message());
         return;
@@ -40,7 +40,7 @@ void TFormmain::LoadConfig()
     ConfigSpareInt = config->spareInt;
     ConfigSpareFlag = config->spareFlag;
     ReloadLastParam = config->reloadLastParam;
-    const QString lastParameters = programFile("AllParam.Par");
+    const QString lastParameters = userFile("AllParam.Par");
     if (ReloadLastParam && QFile::exists(lastParameters)) {
         try {
             LoadAllParamFromFile(lastParameters);
@@ -67,7 +67,7 @@ void TFormmain::SaveConfig()
     config.spareInt = ConfigSpareInt;
     config.spareFlag = ConfigSpareFlag;
     config.reloadLastParam = ReloadLastParam ? 1 : 0;
-    saveConfigFile(programFile("Config.dat"), config);
+    saveConfigFile(userFile("Config.dat"), config);
 }
 
 void TFormmain::tbConfigClick()
@@ -119,7 +119,7 @@ void TFormmain::tbConfigClick()
         }
         if (m_resultStore && chosen.results != m_resultStore->settings()) {
             try {
-                saveResultsSettings(programFile(ResultsSettingsFileName), chosen.results);
+                saveResultsSettings(userFile(ResultsSettingsFileName), chosen.results);
                 m_resultStore->setSettings(chosen.results);
             } catch (const VoltarisError& error) {
                 showError(error.message());

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
+#include "settings/textkeys.h"
 #include "results/dlggongdatabase.h"
 #include "results/resultstore.h"
 #include "results/runnaming.h"
@@ -76,7 +77,7 @@ void TFormmain::attachResultStore()
         m_deps.askResultsPassword = [this](const QString& server) -> std::optional<QString> {
             bool ok = false;
             const QString password = QInputDialog::getText(
-                this, server, loadSource().GetText(160), QLineEdit::Password, QString(), &ok);
+                this, server, loadSource().GetText(TextKey::ResultsPassword), QLineEdit::Password, QString(), &ok);
             if (!ok)
                 return std::nullopt;
             return password;
@@ -98,7 +99,7 @@ void TFormmain::attachResultStore()
     connect(m_resultStore, &ResultStore::deliveryChanged, this, &TFormmain::showWaitingRuns);
     try {
         if (const std::optional<ResultsSettings> settings =
-                loadResultsSettings(programFile(ResultsSettingsFileName)))
+                loadResultsSettings(userFile(ResultsSettingsFileName)))
             m_resultStore->setSettings(*settings);
     } catch (const VoltarisError& error) {
         showError(error.message());
@@ -111,7 +112,7 @@ void TFormmain::showWaitingRuns()
     if (!ResultsWaiting)
         return;
     const int waiting = m_resultStore->waitingRuns();
-    ResultsWaiting->setText(loadSource().GetText(159) + ' ' + QString::number(waiting));
+    ResultsWaiting->setText(loadSource().GetText(TextKey::ResultsWaiting) + ' ' + QString::number(waiting));
     ResultsWaiting->setToolTip(m_resultStore->deliveryError());
     ResultsWaiting->setAccessibleDescription(m_resultStore->deliveryError());
     ResultsWaiting->setVisible(waiting > 0);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/steps.h"
 #include "platform/clock.h"
-#include "sequencing/steps.h"
 #include "settings/resultssettings.h"
 
 #include <QDate>
