@@ -292,7 +292,6 @@ private:
     TFormFastKey* m_fastKeyDialog = nullptr;
     TFormScanVoltage* m_scanPlot = nullptr;
     ResultStore* m_resultStore = nullptr;
-    QToolButton* ResultsWaiting = nullptr; // status bar: runs waiting for the results server
     TFormGoNGDatabase* m_resultsBrowser = nullptr;
     QFont m_designFont;
 
@@ -358,4 +357,5 @@ public:
     QLabel* StaticText56 = nullptr;
     QLabel* StaticText64 = nullptr;
     std::array<QLabel*, 4> statusPanels{};
+    QToolButton* ResultsWaiting = nullptr; // status bar: runs waiting for the results server
 };

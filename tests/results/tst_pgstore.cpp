@@ -310,6 +310,17 @@ private slots:
         qunsetenv("PGPASSFILE");
     }
 
+    void usesTlsWhenTheServerOffersIt()
+    {
+        ResultsSettings settings = m_cluster.settings();
+        settings.host = "127.0.0.1";
+        freshStore(settings).OpenResultsDatabase();
+        QSqlQuery ssl(QSqlDatabase::database(ResultsConnectionName));
+        QVERIFY(ssl.exec("select ssl from pg_stat_ssl where pid = pg_backend_pid()"));
+        QVERIFY(ssl.next());
+        QVERIFY(ssl.value(0).toBool());
+    }
+
     void passwordFromPgpassOrFromTheSession()
     {
         QTemporaryDir home;
