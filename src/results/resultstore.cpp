@@ -571,8 +571,9 @@ void ResultStore::createServerTables(QSqlDatabase& db, const QString& location)
     // tables can still record into tables an administrator made.
     Transaction transaction(db, location);
     exec(query, QStringLiteral("select pg_advisory_xact_lock(5317001)"), location);
-    for (const char* table : {"gongdatetype", "gongrecorder", "gongdeliveredruns"}) {
-        exec(query, QStringLiteral("select to_regclass('%1') is null").arg(QLatin1String(table)),
+    for (const char* table : {"GoNGDateType", "GoNGRecorder", "GoNGDeliveredRuns"}) {
+        exec(query,
+             QStringLiteral("select to_regclass('%1') is null").arg(QString::fromLatin1(table).toLower()),
              location);
         if (!query.next())
             fail(location, query.lastError());

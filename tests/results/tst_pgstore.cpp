@@ -271,7 +271,7 @@ private slots:
                                      << "the database does not exist" << false;
         QTest::newRow("table that cannot be created")
             << "127.0.0.1" << -1 << "readonly" << "station" << "station-secret"
-            << "table gongdatetype is missing and cannot be created" << false;
+            << "table GoNGDateType is missing and cannot be created" << false;
     }
 
     void errorsNameTheServerAndWhatFailed()
