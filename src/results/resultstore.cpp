@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QTcpSocket>
-#include <QUuid>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QTcpSocket>
+#include <QUuid>
 
 namespace {
 
@@ -355,8 +355,8 @@ bool isServer(const QSqlDatabase& db)
 }
 
 // The step rows and the header row of one run, on the transaction the caller holds.
-void insertRun(QSqlDatabase& db, const QList<GoNGStepRow>& rows, const RunKey& run,
-               bool allPassed, const QString& location)
+void insertRun(QSqlDatabase& db, const QList<GoNGStepRow>& rows, const RunKey& run, bool allPassed,
+               const QString& location)
 {
     const QString stepColumns =
         isServer(db) ? QStringLiteral(R"("order", Name, Channel, Setting, Real, Max, Min, Delay, )"
@@ -573,7 +573,8 @@ void ResultStore::createServerTables(QSqlDatabase& db, const QString& location)
     exec(query, QStringLiteral("select pg_advisory_xact_lock(5317001)"), location);
     for (const char* table : {"GoNGDateType", "GoNGRecorder", "GoNGDeliveredRuns"}) {
         exec(query,
-             QStringLiteral("select to_regclass('%1') is null").arg(QString::fromLatin1(table).toLower()),
+             QStringLiteral("select to_regclass('%1') is null")
+                 .arg(QString::fromLatin1(table).toLower()),
              location);
         if (!query.next())
             fail(location, query.lastError());
@@ -672,8 +673,8 @@ void ResultStore::enqueue(const QString& runId, const QList<GoNGStepRow>& rows, 
                           bool allPassed)
 {
     QSqlDatabase db = queueConnection();
-    const QString location = QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(
-        QDir(m_folder).filePath(QLatin1String(ResultsQueueFileName))));
+    const QString location = QStringLiteral("\"%1\"").arg(
+        QDir::toNativeSeparators(QDir(m_folder).filePath(QLatin1String(ResultsQueueFileName))));
     Transaction transaction(db, location);
     QSqlQuery header(db);
     if (!header.prepare(QStringLiteral(R"(insert into WaitingRun (RunId, "Name", "CurrentDate", )"
@@ -716,8 +717,8 @@ void ResultStore::DeliverWaitingRuns()
         return;
     openQueue();
     QSqlDatabase queue = queueConnection();
-    const QString queueLocation = QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(
-        QDir(m_folder).filePath(QLatin1String(ResultsQueueFileName))));
+    const QString queueLocation = QStringLiteral("\"%1\"").arg(
+        QDir::toNativeSeparators(QDir(m_folder).filePath(QLatin1String(ResultsQueueFileName))));
     while (true) {
         QSqlQuery next(queue);
         exec(next,
@@ -777,8 +778,8 @@ void ResultStore::DeliverWaitingRuns()
         Transaction done(queue, queueLocation);
         QSqlQuery remove(queue);
         for (const char* table : {"WaitingStep", "WaitingRun"}) {
-            if (!remove.prepare(QStringLiteral("delete from %1 where RunId = ?")
-                                    .arg(QLatin1String(table))))
+            if (!remove.prepare(
+                    QStringLiteral("delete from %1 where RunId = ?").arg(QLatin1String(table))))
                 fail(queueLocation, remove.lastError());
             remove.bindValue(0, runId);
             if (!remove.exec())

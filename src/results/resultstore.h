@@ -126,8 +126,7 @@ class ResultStore : public QObject
 {
     Q_OBJECT
 public:
-    explicit ResultStore(QString folder, Clock& clock = Clock::system(),
-                         QObject* parent = nullptr);
+    explicit ResultStore(QString folder, Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~ResultStore() override;
     ResultStore(const ResultStore&) = delete;
     ResultStore& operator=(const ResultStore&) = delete;

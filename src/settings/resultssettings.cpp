@@ -45,9 +45,9 @@ ResultsSettings ResultsSettings::fromText(const QByteArray& text, const QString&
             else if (value.compare(u"postgresql", Qt::CaseInsensitive) == 0)
                 settings.engine = Engine::PostgreSQL;
             else
-                badValue(fileName, lineNumber,
-                         QStringLiteral("engine \"%1\" is neither sqlite nor postgresql")
-                             .arg(value));
+                badValue(
+                    fileName, lineNumber,
+                    QStringLiteral("engine \"%1\" is neither sqlite nor postgresql").arg(value));
         } else if (key == u"host") {
             settings.host = value;
         } else if (key == u"port") {

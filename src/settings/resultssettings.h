@@ -19,9 +19,9 @@ struct ResultsSettings
 
     Engine engine = Engine::SQLite;
     QString host = QStringLiteral("localhost"); // a name, an address, or a Unix socket folder
-    int port = 5432;                             // 1 to 65535
+    int port = 5432;                            // 1 to 65535
     QString database = QStringLiteral("voltaris");
-    QString user;                                // empty: the operating system's user name
+    QString user; // empty: the operating system's user name
 
     // "host:port/database", the way error messages name the server.
     QString serverName() const;

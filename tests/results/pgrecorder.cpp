@@ -40,8 +40,8 @@ int main(int argc, char* argv[])
                 steps[k].Real = 0.1 * k;
                 steps[k].Pass = k % 3 ? 1 : 0;
             }
-            store.RecordGoNGRun(QStringLiteral("%1-%2-%3").arg(prefix).arg(i).arg(stepCount),
-                                steps, QDateTime::currentDateTime(), 1);
+            store.RecordGoNGRun(QStringLiteral("%1-%2-%3").arg(prefix).arg(i).arg(stepCount), steps,
+                                QDateTime::currentDateTime(), 1);
         }
         if (hold) {
             std::printf("recorded %d waiting\n", store.waitingRuns());

@@ -125,9 +125,8 @@ private slots:
         browser.setSettings(m_shared.settings());
         int searches = 0;
         auto running = [&] {
-            return std::any_of(stations.begin(), stations.end(), [](const auto& s) {
-                return s->state() != QProcess::NotRunning;
-            });
+            return std::any_of(stations.begin(), stations.end(),
+                               [](const auto& s) { return s->state() != QProcess::NotRunning; });
         };
         QElapsedTimer limit;
         limit.start();
@@ -257,10 +256,10 @@ private slots:
         clock.advance(0);
         QTRY_COMPARE_WITH_TIMEOUT(restarted.waitingRuns(), 0, 15000);
         QVERIFY(openAdmin(m_faults));
-        QCOMPARE(adminColumn("select Name from GoNGDateType where Name like 'Killed-%' "
-                             "order by ctid"),
-                 QStringList({"Killed-0-1", "Killed-1-2", "Killed-2-3", "Killed-3-4",
-                              "Killed-4-5"}));
+        QCOMPARE(
+            adminColumn("select Name from GoNGDateType where Name like 'Killed-%' "
+                        "order by ctid"),
+            QStringList({"Killed-0-1", "Killed-1-2", "Killed-2-3", "Killed-3-4", "Killed-4-5"}));
     }
 };
 

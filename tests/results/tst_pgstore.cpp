@@ -139,8 +139,7 @@ private slots:
                                 "information_schema.columns where table_name = '%1' "
                                 "order by ordinal_position";
         QCOMPARE(adminColumn(columns.arg("gongdatetype")),
-                 QStringList({"name text", "currentdate date",
-                              "currenttime time without time zone",
+                 QStringList({"name text", "currentdate date", "currenttime time without time zone",
                               "pass character varying"}));
         QCOMPARE(adminColumn(columns.arg("gongrecorder")),
                  QStringList({"order integer", "name text", "channel integer",
@@ -233,8 +232,8 @@ private slots:
         // More runs than one statement takes, all in one second.
         const QDateTime second = at(5, 9, 0, 0, 0);
         for (int i = 0; i < 2 * TriplesPerStatement + 30; ++i)
-            store.RecordGoNGRun("Many", {step(1, 0.15, 1), step(2, 0.25, 1)},
-                                second.addMSecs(i), 1);
+            store.RecordGoNGRun("Many", {step(1, 0.15, 1), step(2, 0.25, 1)}, second.addMSecs(i),
+                                1);
         SearchFilters many;
         many.byName = true;
         many.name = "Many";
@@ -261,16 +260,26 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("needsPassword");
-        QTest::newRow("refused") << "127.0.0.1" << 1 << "voltaris" << "voltaris" << ""
+        QTest::newRow("refused") << "127.0.0.1" << 1 << "voltaris"
+                                 << "voltaris"
+                                 << ""
                                  << "connection refused" << false;
-        QTest::newRow("no password") << "127.0.0.1" << -1 << "voltaris" << "station" << ""
+        QTest::newRow("no password") << "127.0.0.1" << -1 << "voltaris"
+                                     << "station"
+                                     << ""
                                      << "authentication failed" << true;
-        QTest::newRow("wrong password") << "127.0.0.1" << -1 << "voltaris" << "station" << "x"
+        QTest::newRow("wrong password") << "127.0.0.1" << -1 << "voltaris"
+                                        << "station"
+                                        << "x"
                                         << "authentication failed" << true;
-        QTest::newRow("no database") << "127.0.0.1" << -1 << "nothing" << "voltaris" << ""
+        QTest::newRow("no database") << "127.0.0.1" << -1 << "nothing"
+                                     << "voltaris"
+                                     << ""
                                      << "the database does not exist" << false;
         QTest::newRow("table that cannot be created")
-            << "127.0.0.1" << -1 << "readonly" << "station" << "station-secret"
+            << "127.0.0.1" << -1 << "readonly"
+            << "station"
+            << "station-secret"
             << "table GoNGDateType is missing and cannot be created" << false;
     }
 
@@ -290,8 +299,8 @@ private slots:
         settings.host = host;
         settings.port = port < 0 ? m_cluster.port : port;
         settings.user = user;
-        const QString server = QStringLiteral("\"%1:%2/%3\"").arg(host).arg(settings.port).arg(
-            database);
+        const QString server =
+            QStringLiteral("\"%1:%2/%3\"").arg(host).arg(settings.port).arg(database);
         ResultStore& store = freshStore(settings);
         store.setPassword(password);
         try {
@@ -327,9 +336,8 @@ private slots:
         const QString pgpass = home.path() + "/pgpass";
         QFile file(pgpass);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("127.0.0.1:%1:*:station:station-secret\n")
-                       .arg(m_cluster.port)
-                       .toUtf8());
+        file.write(
+            QStringLiteral("127.0.0.1:%1:*:station:station-secret\n").arg(m_cluster.port).toUtf8());
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         ResultsSettings settings = m_cluster.settings();

@@ -31,8 +31,9 @@ private slots:
         socket.engine = ResultsSettings::Engine::PostgreSQL;
         socket.host = "/run/postgresql";
         QTest::newRow("comments, blanks, case and unknown keys")
-            << QByteArray("; shared results\n# line 3\n\n Engine = PostgreSQL \nhost=/run/postgresql\n"
-                          "password=never read\n")
+            << QByteArray(
+                   "; shared results\n# line 3\n\n Engine = PostgreSQL \nhost=/run/postgresql\n"
+                   "password=never read\n")
             << socket;
     }
 
@@ -53,9 +54,10 @@ private slots:
                                 << "line 1: engine \"mysql\" is neither sqlite nor postgresql";
         QTest::newRow("port 0") << QByteArray("\nport=0")
                                 << "line 2: port \"0\" is not a number from 1 to 65535";
-        QTest::newRow("port text") << QByteArray("port=five")
-                                   << "line 1: port \"five\" is not a number from 1 to 65535";
-        QTest::newRow("no equals") << QByteArray("host db") << "line 1: \"host db\" is not key=value";
+        QTest::newRow("port text")
+            << QByteArray("port=five") << "line 1: port \"five\" is not a number from 1 to 65535";
+        QTest::newRow("no equals")
+            << QByteArray("host db") << "line 1: \"host db\" is not key=value";
         QTest::newRow("server without host")
             << QByteArray("engine=postgresql\nhost=\n") << "no host for engine postgresql";
     }
