@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
+#include "settings/loadsource.h"
 #include "settings/textkeys.h"
 #include "results/dlggongdatabase.h"
 #include "results/resultstore.h"
@@ -76,8 +77,9 @@ void TFormmain::attachResultStore()
     if (!m_deps.askResultsPassword)
         m_deps.askResultsPassword = [this](const QString& server) -> std::optional<QString> {
             bool ok = false;
-            const QString password = QInputDialog::getText(
-                this, server, loadSource().GetText(TextKey::ResultsPassword), QLineEdit::Password, QString(), &ok);
+            const QString password =
+                QInputDialog::getText(this, server, loadSource().GetText(TextKey::ResultsPassword),
+                                      QLineEdit::Password, QString(), &ok);
             if (!ok)
                 return std::nullopt;
             return password;
@@ -112,7 +114,8 @@ void TFormmain::showWaitingRuns()
     if (!ResultsWaiting)
         return;
     const int waiting = m_resultStore->waitingRuns();
-    ResultsWaiting->setText(loadSource().GetText(TextKey::ResultsWaiting) + ' ' + QString::number(waiting));
+    ResultsWaiting->setText(loadSource().GetText(TextKey::ResultsWaiting) + ' ' +
+                            QString::number(waiting));
     ResultsWaiting->setToolTip(m_resultStore->deliveryError());
     ResultsWaiting->setAccessibleDescription(m_resultStore->deliveryError());
     ResultsWaiting->setVisible(waiting > 0);

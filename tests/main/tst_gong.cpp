@@ -149,14 +149,16 @@ private slots:
 
         // The dialog's results section writes Results.ini and moves the store; the run still
         // waits for a server and stays counted.
-        f.execConfigDialog = [](TFormConfigSys& d) {
-            QCOMPARE(d.ComboBoxResultsEngine->currentIndex(), 1);
-            QCOMPARE(d.SpinResultsPort->value(), 1);
+        ResultsSettings shown;
+        f.execConfigDialog = [&shown](TFormConfigSys& d) {
+            shown = d.values().results;
             d.ComboBoxResultsEngine->setCurrentIndex(0);
             d.accept();
             return d.result();
         };
         form.tbConfigClick();
+        QCOMPARE(shown.engine, ResultsSettings::Engine::PostgreSQL);
+        QCOMPARE(shown.port, 1);
         QVERIFY(!store.onServer());
         QCOMPARE(loadResultsSettings(userFile("Results.ini"))->engine,
                  ResultsSettings::Engine::SQLite);
