@@ -205,6 +205,37 @@ void prepareAndBind(QSqlQuery& query, const SqlStatement& statement, const QStri
         query.bindValue(int(i), statement.parameters.at(i).second);
 }
 
+// Runs the "All Lines" batches. Batches of one kind differ only in the numbers of their
+// parameters' names, and parameters are bound by position, so each batch reuses the statement
+// prepared for the one before it: the engine parses and plans it once, not once per batch.
+class BatchRunner
+{
+public:
+    explicit BatchRunner(QSqlDatabase db) : m_query(db) { m_query.setForwardOnly(true); }
+
+    // False when the statement failed; the query's lastError() tells why.
+    bool run(const SqlStatement& statement)
+    {
+        QString shape = statement.text;
+        shape.removeIf([](QChar c) { return c.isDigit(); });
+        if (shape != m_shape) {
+            m_shape.clear();
+            if (!m_query.prepare(statement.text))
+                return false;
+            m_shape = shape;
+        }
+        for (qsizetype i = 0; i < statement.parameters.size(); ++i)
+            m_query.bindValue(int(i), statement.parameters.at(i).second);
+        return m_query.exec();
+    }
+
+    QSqlQuery& query() { return m_query; }
+
+private:
+    QSqlQuery m_query;
+    QString m_shape;
+};
+
 } // namespace
 
 // The stored forms are written and read by hand: QDate::toString and fromString parse their
@@ -909,11 +940,10 @@ QList<GoNGStepRow> ResultStore::StepRows(RunScope scope, const QList<RunKey>& ru
             failOn(snapshot.lastError());
     }
     QList<GoNGStepRow> rows;
+    BatchRunner batches(db);
+    QSqlQuery& query = batches.query();
     for (const SqlStatement& statement : BuildStepRowStatements(scope, runs)) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        prepareAndBind(query, statement, location);
-        if (!query.exec())
+        if (!batches.run(statement))
             failOn(query.lastError());
         while (query.next()) {
             GoNGStepRow row;
@@ -943,11 +973,10 @@ void ResultStore::DeleteRuns(RunScope scope, const QList<RunKey>& runs)
     const QString location = databaseLocation();
     QSqlDatabase db = connection();
     Transaction transaction(db, location);
+    BatchRunner batches(db);
     for (const SqlStatement& statement : BuildDeleteStatements(scope, runs)) {
-        QSqlQuery query(db);
-        prepareAndBind(query, statement, location);
-        if (!query.exec())
-            failOn(query.lastError());
+        if (!batches.run(statement))
+            failOn(batches.query().lastError());
     }
     transaction.commit();
 }
