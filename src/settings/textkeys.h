@@ -100,12 +100,19 @@ enum : int {
     FillValueLabel = 150,
     DeleteQuestion = 151,
     ResultsBrowserTitle = 152,
-    ResultsGroup = 153,        // configuration dialog: where the results are kept
-    ResultsEngineLabel = 154,  // 154 to 158: engine, host, port, database, user
-    ResultsWaiting = 159,      // status bar: runs waiting for the results server
-    ResultsPassword = 160,     // password prompt for the results server
+    HelpContents = 153,     // help window: contents, back, forward, find
+    HelpBack = 154,
+    HelpForward = 155,
+    HelpFind = 156,
+    AboutLibraries = 157,   // about box: the label before the library versions
+    HelpFindPrevious = 158,
+    HelpFindNext = 159,
+    ResultsGroup = 160,        // configuration dialog: where the results are kept
+    ResultsEngineLabel = 161,  // 161 to 165: engine, host, port, database, user
+    ResultsWaiting = 166,      // status bar: runs waiting for the results server
+    ResultsPassword = 167,     // password prompt for the results server
 };
 
-// Entries a complete language file holds: keys 0 to 160.
-constexpr int count = 161;
+// Entries a complete language file holds: keys 0 to 167.
+constexpr int count = 168;
 } // namespace TextKey

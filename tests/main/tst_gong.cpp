@@ -7,6 +7,7 @@
 #include "platform/programfolder.h"
 #include "sequencing/gongrun.h"
 #include "settings/dlgconfigsys.h"
+#include "settings/textkeys.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(form.TeThemeSpinEdit1->value(), 1);
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
         QVERIFY(!form.ResultsWaiting->isHidden());
-        QCOMPARE(form.ResultsWaiting->text(), f.text(159) + " 1");
+        QCOMPARE(form.ResultsWaiting->text(), f.text(TextKey::ResultsWaiting) + " 1");
         QVERIFY2(form.ResultsWaiting->toolTip().contains("\"127.0.0.1:1/voltaris\": connection "
                                                          "refused"),
                  qPrintable(form.ResultsWaiting->toolTip()));
