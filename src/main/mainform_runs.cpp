@@ -65,7 +65,7 @@ void TFormmain::buildSequencing()
     connect(TeThemeSpeedButton5, &QToolButton::clicked, this, &TFormmain::TeThemeSpeedButton5Click);
 
     m_scanRun = new ScanRun(*Ch1Timer, this);
-    connect(m_scanRun, &ScanRun::applyVoltage, this, &TFormmain::applyScanVoltage);
+    connect(m_scanRun, &ScanRun::applyVoltage, this, &TFormmain::applyVoltageSetting);
     connect(m_scanRun, &ScanRun::viewChanged, this, &TFormmain::showScanView);
     connect(PanelScan.run, &QToolButton::clicked, m_scanRun, &ScanRun::run);
     connect(PanelScan.step, &QToolButton::clicked, m_scanRun, &ScanRun::step);
@@ -95,7 +95,7 @@ void TFormmain::buildSequencing()
     connect(m_goNgRun, &GoNgRun::timedRunCompleted, this, &TFormmain::RecordGoNGRun);
     connect(m_goNgRun, &GoNgRun::failed, this, [this](const QString& m) { showError(m); });
     connect(m_programRun, &ProgramRun::failed, this, [this](const QString& m) { showError(m); });
-    connect(m_goNgRun, &GoNgRun::applySetting, this, &TFormmain::applyGoNgSetting);
+    connect(m_goNgRun, &GoNgRun::applySetting, this, &TFormmain::applyVoltageSetting);
     connect(m_goNgRun, &GoNgRun::viewChanged, this, &TFormmain::showGoNgView);
     connect(m_goNgRun, &GoNgRun::stepJudged, this, [this](int index) {
         ShowGoNgList();
@@ -236,12 +236,7 @@ void TFormmain::showProgramView()
 
 void TFormmain::applyProgramStep(const ProgramStep& step)
 {
-    ChannelControls& ch = channels[selectedChannel()];
-    ch.knobVoltage->setPosition(step.Voltage);
-    ch.knobCurrent->setPosition(step.Current);
-    ch.presetVoltage->setValue(step.Voltage);
-    ch.presetCurrent->setValue(step.Current);
-    m_link.SetVoltageCurrentText(formatNumber(step.Voltage), formatNumber(step.Current));
+    applySetpoints(step.Voltage, step.Current);
 }
 
 void TFormmain::TeThemeRadioGroupRunClick(int item)
@@ -269,14 +264,6 @@ void TFormmain::showScanView()
     PanelScan.run->setVisible(view.runVisible);
     PanelScan.step->setVisible(view.stepVisible);
     PanelScan.run->setChecked(view.runDown);
-}
-
-void TFormmain::applyScanVoltage(double volts)
-{
-    ChannelControls& ch = channels[selectedChannel()];
-    ch.presetVoltage->setValue(volts);
-    ch.knobVoltage->setPosition(ch.presetVoltage->value());
-    m_link.SetVoltageText(formatNumber(volts));
 }
 
 void TFormmain::iAnalogOutputStartChange(int tag)
@@ -327,24 +314,10 @@ void TFormmain::showGoNgView()
         m_goNgGrid->setCurrentRow(view.gridRow);
 }
 
-void TFormmain::applyGoNgSetting(double volts)
-{
-    ChannelControls& ch = channels[selectedChannel()];
-    ch.knobVoltage->setPosition(volts);
-    ch.presetVoltage->setValue(volts);
-    m_link.SetVoltageText(formatNumber(volts));
-}
-
 void TFormmain::tbFastKey1Click(int index)
 {
     toggleTx();
-    ChannelControls& ch = channels[selectedChannel()];
-    const FastKey& key = FastKeys[index];
-    ch.presetVoltage->setValue(key.Voltage);
-    ch.knobVoltage->setPosition(ch.presetVoltage->value());
-    ch.presetCurrent->setValue(key.Current);
-    ch.knobCurrent->setPosition(ch.presetCurrent->value());
-    m_link.SetVoltageCurrentText(formatNumber(key.Voltage), formatNumber(key.Current));
+    applySetpoints(FastKeys[index].Voltage, FastKeys[index].Current);
 }
 
 bool TFormmain::eventFilter(QObject* watched, QEvent* event)

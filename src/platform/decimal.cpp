@@ -1,31 +1,16 @@
 #include "decimal.h"
 
 #include "errors.h"
+#include "texttrim.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-bool isBlankOrControl(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrControl(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrControl(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 QString notAnInteger(const QString& text)
@@ -37,7 +22,7 @@ QString notAnInteger(const QString& text)
 
 double ParseDecimal(const QString& text)
 {
-    const QString trimmed = trimmedBlanks(text);
+    const QString trimmed = trimBlanksAndControls(text);
     constexpr int maxFractionDigits = 6;
     constexpr double powersOfTen[maxFractionDigits + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 
@@ -69,7 +54,7 @@ double ParseDecimal(const QString& text)
 
 int parseInteger(const QString& text)
 {
-    const QString trimmed = trimmedBlanks(text);
+    const QString trimmed = trimBlanksAndControls(text);
     qsizetype i = 0;
     bool negative = false;
     if (i < trimmed.size() && (trimmed.at(i) == u'+' || trimmed.at(i) == u'-')) {

@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/binaryio.h"
 #include "platform/errors.h"
+#include "platform/texttrim.h"
 
 #include <QDir>
 
@@ -12,17 +13,6 @@ namespace {
 // depend on it.
 constexpr qsizetype programStepPadding = 7;
 constexpr qsizetype goNgStepPadding = 7;
-
-QString trimmedBlanksAndControls(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    return text.mid(first, last - first);
-}
 
 // Reads a list's count and refuses one that the rest of the file cannot hold, so a damaged
 // file is rejected instead of making us reserve memory for millions of records.
@@ -165,7 +155,7 @@ ParameterSet readParameterFile(const QByteArray& bytes, const QString& fileName)
         }
     }
     for (QString& caption : set.captions)
-        caption = trimmedBlanksAndControls(reader.readCountedString());
+        caption = trimBlanksAndControls(reader.readCountedString());
     return set;
 }
 
