@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <memory>
 
 enum class Quantity;
@@ -71,6 +72,9 @@ struct MainFormDeps
     // Runs the hotkey dialog and the fill dialog modally; default exec().
     std::function<int(TFormFastKey&)> execFastKeyDialog;
     std::function<int(TFormFixedSelect&)> execFillDialog;
+    // Asks for the password of the results server named; nullopt when cancelled. Defaults to
+    // a password box. Never called from inside a timer tick.
+    std::function<std::optional<QString>(const QString& server)> askResultsPassword;
 };
 
 // The main window: owns the instrument session, the per-channel state and every operator
@@ -267,6 +271,12 @@ private:
     void setScanEntryText(QLineEdit* entry, double value);
     void buildSequencing();
     void buildRecorder();
+    // Reads Results.ini, puts the waiting-runs indicator into the status bar and follows the
+    // store's queue.
+    void attachResultStore();
+    void showWaitingRuns();
+    // Operator actions only: asks for the server's password when the login needs one.
+    bool askForResultsPassword();
     void ComposeRecorderName();
     void openRunPanel(RunPanel& panel);
     void closeRunPanel(RunPanel& panel);
@@ -368,4 +378,5 @@ public:
     QLabel* StaticText56 = nullptr;
     QLabel* StaticText64 = nullptr;
     std::array<QLabel*, 4> statusPanels{};
+    QToolButton* ResultsWaiting = nullptr; // status bar: runs waiting for the results server
 };

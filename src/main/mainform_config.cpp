@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
+#include "results/resultstore.h"
 #include "session/instrumentsession.h"
 #include "settings/configfile.h"
 #include "settings/dlgconfigsys.h"
@@ -88,6 +89,8 @@ void TFormmain::tbConfigClick()
     shown.currentSteps = {current->keyArrowStepSize(), current->keyPageStepSize(),
                           current->mouseWheelStepSize()};
     shown.reloadLastParam = ReloadLastParam != 0;
+    if (m_resultStore)
+        shown.results = m_resultStore->settings();
     dialog.setValues(shown);
 
     if (m_deps.execConfigDialog(dialog) == QDialog::Accepted) {
@@ -113,6 +116,14 @@ void TFormmain::tbConfigClick()
             SaveConfig();
         } catch (const VoltarisError& error) {
             showError(error.message());
+        }
+        if (m_resultStore && chosen.results != m_resultStore->settings()) {
+            try {
+                saveResultsSettings(userFile(ResultsSettingsFileName), chosen.results);
+                m_resultStore->setSettings(chosen.results);
+            } catch (const VoltarisError& error) {
+                showError(error.message());
+            }
         }
         m_session->reconnect();
     }

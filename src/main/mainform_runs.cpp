@@ -138,6 +138,7 @@ void TFormmain::setResults(ResultStore* store, TFormGoNGDatabase* browser)
 {
     m_resultStore = store;
     m_resultsBrowser = browser;
+    attachResultStore();
 }
 
 void TFormmain::setScanPlotWindow(TFormScanVoltage* window)

@@ -245,9 +245,13 @@ void TFormGoNGDatabase::ListRuns(const SqlStatement& statement)
     m_headerModel->clear();
     m_headerModel->setQuery(m_store.Execute(statement));
     if (m_headerModel->lastError().isValid())
-        throw VoltarisError(QStringLiteral("Results database \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(m_store.databasePath()),
+        throw VoltarisError(QStringLiteral("Results database %1: %2")
+                                .arg(m_store.databaseLocation(),
                                      m_headerModel->lastError().text()));
+    // The server folds the unquoted column names to lower case; the grid keeps the tables'.
+    const char* const titles[] = {"Name", "CurrentDate", "CurrentTime", "Pass"};
+    for (int c = 0; c < 4 && c < m_headerModel->columnCount(); ++c)
+        m_headerModel->setHeaderData(c, Qt::Horizontal, QLatin1String(titles[c]));
     m_listedStatement = statement;
     if (m_headerModel->rowCount() > 0)
         DBGrid1->setCurrentIndex(m_headerModel->index(0, 0));
@@ -257,8 +261,8 @@ RunKey TFormGoNGDatabase::currentRun() const
 {
     const QModelIndex current = DBGrid1->currentIndex();
     const QSqlRecord record = m_headerModel->record(current.isValid() ? current.row() : 0);
-    return {record.value(0).toString(), DateFromStoredText(record.value(1).toString()),
-            TimeFromStoredText(record.value(2).toString())};
+    return {record.value(0).toString(), DateFromStoredValue(record.value(1)),
+            TimeFromStoredValue(record.value(2))};
 }
 
 RunScope TFormGoNGDatabase::scope() const

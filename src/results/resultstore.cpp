@@ -5,9 +5,13 @@
 #include "platform/errors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QTcpSocket>
+#include <QUuid>
 
 namespace {
 
@@ -33,6 +37,36 @@ const char* const schema[] = {
     R"(create index if not exists GoNGRecorderRun on GoNGRecorder ("Name", "CurrentDate", )"
     R"("CurrentTime"))",
 };
+
+// On the server the statements' unquoted names fold to lower case, so the tables are created
+// with unquoted names too; only "order", a reserved word, is quoted. Dates and times are typed
+// columns; text bound to them in a statement is read as a date or a time.
+const char* const serverTables[] = {
+    "create table if not exists GoNGDateType (Name text, CurrentDate date, CurrentTime time(3), "
+    "Pass varchar(7))",
+    "create table if not exists GoNGRecorder (\"order\" integer, Name text, Channel integer, "
+    "Setting double precision, Real double precision, Max double precision, "
+    "Min double precision, Delay double precision, Pass varchar(7), CurrentDate date, "
+    "CurrentTime time(3))",
+    "create index if not exists GoNGDateTypeRun on GoNGDateType (Name, CurrentDate, CurrentTime)",
+    "create index if not exists GoNGDateTypeWhen on GoNGDateType (CurrentDate, CurrentTime)",
+    "create index if not exists GoNGRecorderRun on GoNGRecorder (Name, CurrentDate, CurrentTime)",
+    // The identity of every run a station has sent: a run whose commit was not confirmed is
+    // sent again, and its id, taken in the same transaction, tells that it arrived.
+    "create table if not exists GoNGDeliveredRuns (RunId text primary key, "
+    "DeliveredAt timestamp with time zone default now())",
+};
+
+const char* const queueSchema[] = {
+    R"(create table if not exists WaitingRun (Id integer primary key autoincrement, )"
+    R"(RunId text not null unique, "Name" text not null, "CurrentDate" text not null, )"
+    R"("CurrentTime" text not null, "Channel" integer not null, "Pass" text not null))",
+    R"(create table if not exists WaitingStep (RunId text not null, "Order" integer not null, )"
+    R"("Setting" real, "Real" real, "Max" real, "Min" real, "Delay" real, "Pass" text, )"
+    R"(primary key (RunId, "Order")))",
+};
+
+const QString queueConnectionName = QStringLiteral("GoNGRecorderQueue");
 
 const QString runCondition =
     QStringLiteral("(Name=:Name) and (CurrentDate=:CurrentDate) and (CurrentTime=:CurrentTime)");
@@ -93,15 +127,43 @@ QSqlDatabase connection()
     return QSqlDatabase::database(QLatin1String(ResultsConnectionName), false);
 }
 
-[[noreturn]] void fail(const QString& databasePath, const QSqlError& error)
+QSqlDatabase queueConnection()
 {
-    QString reason = error.databaseText();
+    return QSqlDatabase::database(queueConnectionName, false);
+}
+
+// What failed, in the operator's words, from libpq's message.
+QString serverFailure(const QString& message)
+{
+    const auto has = [&](const char* text) { return message.contains(QLatin1String(text)); };
+    if (has("Connection refused") || has("No such file or directory"))
+        return QStringLiteral("connection refused (no server is listening)");
+    if (has("password authentication failed") || has("no password supplied") ||
+        has("authentication failed"))
+        return QStringLiteral("authentication failed");
+    if (has("timeout expired"))
+        return QStringLiteral("no answer within %1 s").arg(ResultStore::ConnectTimeoutSeconds);
+    if (has("could not translate host name"))
+        return QStringLiteral("unknown host");
+    if (has("does not exist") && has("database"))
+        return QStringLiteral("the database does not exist");
+    return QStringLiteral("connection failed");
+}
+
+QString reasonOf(const QSqlError& error)
+{
+    QString reason = error.databaseText().trimmed();
     if (reason.isEmpty())
-        reason = error.text();
-    if (reason.trimmed().isEmpty())
+        reason = error.text().trimmed();
+    if (reason.isEmpty())
         reason = QStringLiteral("unknown database error");
-    throw VoltarisError(QStringLiteral("Results database \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(databasePath), reason));
+    return reason;
+}
+
+// location is the database file or "server host:port/database".
+[[noreturn]] void fail(const QString& location, const QSqlError& error)
+{
+    throw VoltarisError(QStringLiteral("Results database %1: %2").arg(location, reasonOf(error)));
 }
 
 // Rolls back unless committed, so that an exception anywhere leaves the tables as they were.
@@ -143,12 +205,36 @@ void prepareAndBind(QSqlQuery& query, const SqlStatement& statement, const QStri
         query.bindValue(int(i), statement.parameters.at(i).second);
 }
 
-void execute(QSqlQuery& query, const SqlStatement& statement, const QString& path)
+// Runs the "All Lines" batches. Batches of one kind differ only in the numbers of their
+// parameters' names, and parameters are bound by position, so each batch reuses the statement
+// prepared for the one before it: the engine parses and plans it once, not once per batch.
+class BatchRunner
 {
-    prepareAndBind(query, statement, path);
-    if (!query.exec())
-        fail(path, query.lastError());
-}
+public:
+    explicit BatchRunner(QSqlDatabase db) : m_query(db) { m_query.setForwardOnly(true); }
+
+    // False when the statement failed; the query's lastError() tells why.
+    bool run(const SqlStatement& statement)
+    {
+        QString shape = statement.text;
+        shape.removeIf([](QChar c) { return c.isDigit(); });
+        if (shape != m_shape) {
+            m_shape.clear();
+            if (!m_query.prepare(statement.text))
+                return false;
+            m_shape = shape;
+        }
+        for (qsizetype i = 0; i < statement.parameters.size(); ++i)
+            m_query.bindValue(int(i), statement.parameters.at(i).second);
+        return m_query.exec();
+    }
+
+    QSqlQuery& query() { return m_query; }
+
+private:
+    QSqlQuery m_query;
+    QString m_shape;
+};
 
 } // namespace
 
@@ -278,16 +364,108 @@ QList<SqlStatement> BuildDeleteStatements(RunScope scope, const QList<RunKey>& r
     return statements;
 }
 
-ResultStore::ResultStore(QString folder) : m_folder(std::move(folder))
+QDate DateFromStoredValue(const QVariant& value)
 {
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    return DateFromStoredText(value.toString());
+}
+
+QTime TimeFromStoredValue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime();
+    return TimeFromStoredText(value.toString());
+}
+
+namespace {
+
+bool isServer(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+// The step rows and the header row of one run, on the transaction the caller holds.
+void insertRun(QSqlDatabase& db, const QList<GoNGStepRow>& rows, const RunKey& run, bool allPassed,
+               const QString& location)
+{
+    const QString stepColumns =
+        isServer(db) ? QStringLiteral(R"("order", Name, Channel, Setting, Real, Max, Min, Delay, )"
+                                      "Pass, CurrentDate, CurrentTime")
+                     : QStringLiteral(R"("Order", "Name", "Channel", "Setting", "Real", "Max", )"
+                                      R"("Min", "Delay", "Pass", "CurrentDate", "CurrentTime")");
+    const QString date = StoredDateText(run.CurrentDate);
+    const QString time = StoredTimeText(run.CurrentTime);
+    QSqlQuery step(db);
+    if (!step.prepare(QStringLiteral("insert into GoNGRecorder (%1) "
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(stepColumns)))
+        fail(location, step.lastError());
+    for (const GoNGStepRow& row : rows) {
+        step.bindValue(0, row.Order);
+        step.bindValue(1, run.Name);
+        step.bindValue(2, row.Channel);
+        step.bindValue(3, row.Setting);
+        step.bindValue(4, row.Real);
+        step.bindValue(5, row.Max);
+        step.bindValue(6, row.Min);
+        step.bindValue(7, row.Delay);
+        step.bindValue(8, row.Pass);
+        step.bindValue(9, date);
+        step.bindValue(10, time);
+        if (!step.exec())
+            fail(location, step.lastError());
+    }
+    QSqlQuery header(db);
+    if (!header.prepare(isServer(db)
+                            ? QStringLiteral("insert into GoNGDateType (Name, CurrentDate, "
+                                             "CurrentTime, Pass) values (?, ?, ?, ?)")
+                            : QStringLiteral(R"(insert into GoNGDateType ("Name", "CurrentDate", )"
+                                             R"("CurrentTime", "Pass") values (?, ?, ?, ?))")))
+        fail(location, header.lastError());
+    header.bindValue(0, run.Name);
+    header.bindValue(1, date);
+    header.bindValue(2, time);
+    header.bindValue(3, allPassed ? passText : noPassText);
+    if (!header.exec())
+        fail(location, header.lastError());
+}
+
+void exec(QSqlQuery& query, const QString& sql, const QString& location)
+{
+    if (!query.exec(sql))
+        fail(location, query.lastError());
+}
+
+} // namespace
+
+ResultStore::ResultStore(QString folder, Clock& clock, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)), m_clock(clock)
+{
+    m_retry = new Timer(m_clock, this);
+    m_retry->setInterval(RetryIntervalMs);
+    connect(m_retry, &Timer::timeout, this, &ResultStore::probeServer);
+    // Runs left waiting by an earlier session are counted now and offered once the engine is
+    // a server.
+    if (QFile::exists(QDir(m_folder).filePath(QLatin1String(ResultsQueueFileName)))) {
+        try {
+            openQueue();
+            countWaiting();
+        } catch (const VoltarisError& error) {
+            m_deliveryError = error.message();
+        }
+    }
 }
 
 ResultStore::~ResultStore()
 {
-    if (!QSqlDatabase::contains(QLatin1String(ResultsConnectionName)))
-        return;
-    connection().close();
-    QSqlDatabase::removeDatabase(QLatin1String(ResultsConnectionName));
+    delete m_probe;
+    for (const QString& name : {QString::fromLatin1(ResultsConnectionName), queueConnectionName}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 QString ResultStore::databasePath() const
@@ -295,14 +473,64 @@ QString ResultStore::databasePath() const
     return QDir(m_folder).filePath(QLatin1String(ResultsDatabaseFileName));
 }
 
+QString ResultStore::databaseLocation() const
+{
+    if (onServer())
+        return QStringLiteral("on server \"%1\"").arg(m_settings.serverName());
+    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(databasePath()));
+}
+
+void ResultStore::failOn(const QSqlError& error)
+{
+    // A server that went away leaves a connection that only fails; the next use opens afresh.
+    if (onServer())
+        connection().close();
+    fail(databaseLocation(), error);
+}
+
+void ResultStore::setSettings(const ResultsSettings& settings)
+{
+    if (QSqlDatabase::contains(QLatin1String(ResultsConnectionName))) {
+        connection().close();
+        QSqlDatabase::removeDatabase(QLatin1String(ResultsConnectionName));
+    }
+    m_settings = settings;
+    m_needsPassword = false;
+    m_deliveryError.clear();
+    if (onServer() && m_waiting > 0)
+        m_clock.callLater(0, this, [this] { probeServer(); });
+    else
+        m_retry->setEnabled(false);
+    emit deliveryChanged();
+}
+
+void ResultStore::setPassword(const QString& password)
+{
+    m_password = password;
+    m_needsPassword = false;
+    if (QSqlDatabase::contains(QLatin1String(ResultsConnectionName)))
+        connection().close();
+}
+
+void ResultStore::ensureOpen()
+{
+    if (!connection().isOpen())
+        OpenResultsDatabase();
+}
+
 void ResultStore::OpenResultsDatabase()
 {
+    if (onServer()) {
+        openServer();
+        return;
+    }
     const QString path = databasePath();
+    const QString location = databaseLocation();
     const QString name = QLatin1String(ResultsConnectionName);
     QSqlDatabase db =
         QSqlDatabase::contains(name) ? connection() : QSqlDatabase::addDatabase("QSQLITE", name);
     if (!db.isValid())
-        fail(path, db.lastError());
+        fail(location, db.lastError());
     // A file deleted or replaced behind the program's back is opened afresh.
     if (db.isOpen() && db.databaseName() == path && QFileInfo::exists(path))
         return;
@@ -310,23 +538,128 @@ void ResultStore::OpenResultsDatabase()
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
-        fail(path, db.lastError());
+        fail(location, db.lastError());
 
     QSqlQuery query(db);
     // WAL keeps the file consistent through a crash and lets a search read while a run is
     // recorded; it is a property of the file, so it cannot be set inside the transaction.
-    if (!query.exec(QStringLiteral("pragma journal_mode=WAL")))
-        fail(path, query.lastError());
+    exec(query, QStringLiteral("pragma journal_mode=WAL"), location);
     // A delete of many runs touches pages all over both tables and their indexes; with the
     // default 2 MB cache it spills to the file several times over.
-    if (!query.exec(QStringLiteral("pragma cache_size=-32768")))
-        fail(path, query.lastError());
-    Transaction transaction(db, path);
-    for (const char* statement : schema) {
-        if (!query.exec(QLatin1String(statement)))
-            fail(path, query.lastError());
+    exec(query, QStringLiteral("pragma cache_size=-32768"), location);
+    Transaction transaction(db, location);
+    for (const char* statement : schema)
+        exec(query, QLatin1String(statement), location);
+    transaction.commit();
+}
+
+void ResultStore::openServer()
+{
+    const QString location = databaseLocation();
+    const QString name = QLatin1String(ResultsConnectionName);
+    QSqlDatabase db =
+        QSqlDatabase::contains(name) ? connection() : QSqlDatabase::addDatabase("QPSQL", name);
+    if (!db.isValid())
+        throw VoltarisError(QStringLiteral("Results database %1: the PostgreSQL driver of Qt "
+                                           "(QPSQL) is not installed")
+                                .arg(location));
+    if (db.isOpen())
+        return;
+    db.setHostName(m_settings.host);
+    db.setPort(m_settings.port);
+    db.setDatabaseName(m_settings.database);
+    db.setUserName(m_settings.user);
+    db.setPassword(m_password);
+    // TLS when the server offers it; a server that stops answering fails a statement within
+    // the same time as a connection attempt instead of the system's TCP time-outs.
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;sslmode=prefer;"
+                                        "tcp_user_timeout=%2;keepalives_idle=10;"
+                                        "application_name=Voltaris")
+                             .arg(ConnectTimeoutSeconds)
+                             .arg(ConnectTimeoutSeconds * 1000));
+    if (!db.open()) {
+        const QString reason = reasonOf(db.lastError());
+        const QString failure = serverFailure(reason);
+        m_needsPassword = failure.startsWith(QLatin1String("authentication"));
+        throw VoltarisError(
+            QStringLiteral("Results database %1: %2 (%3)").arg(location, failure, reason));
+    }
+    m_needsPassword = false;
+
+    try {
+        createServerTables(db, location);
+    } catch (const VoltarisError&) {
+        db.close();
+        throw;
+    }
+}
+
+void ResultStore::createServerTables(QSqlDatabase& db, const QString& location)
+{
+    QSqlQuery query(db);
+    // Stations that start together would race to create the tables; the lock takes them one
+    // by one. Tables that exist are used as they are, so a user without the right to create
+    // tables can still record into tables an administrator made.
+    Transaction transaction(db, location);
+    exec(query, QStringLiteral("select pg_advisory_xact_lock(5317001)"), location);
+    for (const char* table : {"GoNGDateType", "GoNGRecorder", "GoNGDeliveredRuns"}) {
+        exec(query,
+             QStringLiteral("select to_regclass('%1') is null")
+                 .arg(QString::fromLatin1(table).toLower()),
+             location);
+        if (!query.next())
+            fail(location, query.lastError());
+        if (!query.value(0).toBool())
+            continue;
+        for (const char* statement : serverTables) {
+            if (!query.exec(QLatin1String(statement))) {
+                const QString reason = reasonOf(query.lastError());
+                throw VoltarisError(QStringLiteral("Results database %1: table %2 is missing "
+                                                   "and cannot be created (%3)")
+                                        .arg(location, QLatin1String(table), reason));
+            }
+        }
+        break;
     }
     transaction.commit();
+}
+
+void ResultStore::openQueue()
+{
+    QSqlDatabase db = queueConnection();
+    if (db.isOpen())
+        return;
+    const QString path = QDir(m_folder).filePath(QLatin1String(ResultsQueueFileName));
+    const QString location = QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
+    if (!db.isValid())
+        db = QSqlDatabase::addDatabase("QSQLITE", queueConnectionName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open())
+        fail(location, db.lastError());
+    QSqlQuery query(db);
+    // WAL with normal synchronisation keeps every committed run through a crash of the program.
+    exec(query, QStringLiteral("pragma journal_mode=WAL"), location);
+    exec(query, QStringLiteral("pragma synchronous=NORMAL"), location);
+    Transaction transaction(db, location);
+    for (const char* statement : queueSchema)
+        exec(query, QLatin1String(statement), location);
+    transaction.commit();
+}
+
+void ResultStore::countWaiting()
+{
+    QSqlQuery query(queueConnection());
+    exec(query, QStringLiteral("select count(*) from WaitingRun"), QStringLiteral("queue"));
+    m_waiting = query.next() ? query.value(0).toInt() : 0;
+}
+
+void ResultStore::setDeliveryError(const QString& error)
+{
+    if (m_deliveryError == error)
+        return;
+    m_deliveryError = error;
+    emit deliveryChanged();
 }
 
 void ResultStore::RecordGoNGRun(const QString& nameBoxText, const QList<GoNgStep>& steps,
@@ -334,102 +667,284 @@ void ResultStore::RecordGoNGRun(const QString& nameBoxText, const QList<GoNgStep
 {
     if (channel < 1 || channel > 3)
         throw VoltarisError(QStringLiteral("Channel %1 is not one of 1, 2 and 3").arg(channel));
-    OpenResultsDatabase();
-    const QString path = databasePath();
-    const QString name = TrimRunName(nameBoxText);
     // Read once, so that every row of the run carries the same triple even across midnight.
-    const QString date = StoredDateText(now.date());
-    const QString time = StoredTimeText(now.time());
-
-    QSqlDatabase db = connection();
-    Transaction transaction(db, path);
-    QSqlQuery step(db);
-    if (!step.prepare(QStringLiteral(
-            R"(insert into GoNGRecorder ("Order", "Name", "Channel", "Setting", "Real", "Max", )"
-            R"("Min", "Delay", "Pass", "CurrentDate", "CurrentTime") )"
-            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        fail(path, step.lastError());
+    const RunKey run{TrimRunName(nameBoxText), now.date(), now.time()};
+    QList<GoNGStepRow> rows;
+    rows.reserve(steps.size());
     bool allPassed = true;
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const GoNgStep& s = steps.at(i);
         const bool passed = s.Pass == 1;
         allPassed = allPassed && passed;
-        step.bindValue(0, int(i + 1));
-        step.bindValue(1, name);
-        step.bindValue(2, channel);
-        step.bindValue(3, s.Setting);
-        step.bindValue(4, s.Real);
-        step.bindValue(5, s.Max);
-        step.bindValue(6, s.Min);
-        step.bindValue(7, s.Delay);
-        step.bindValue(8, passed ? passText : noPassText);
-        step.bindValue(9, date);
-        step.bindValue(10, time);
-        if (!step.exec())
-            fail(path, step.lastError());
+        rows.append({int(i + 1), run.Name, channel, s.Setting, s.Real, s.Max, s.Min, s.Delay,
+                     passed ? passText : noPassText, run.CurrentDate, run.CurrentTime});
     }
-    QSqlQuery header(db);
-    if (!header.prepare(QStringLiteral(R"(insert into GoNGDateType ("Name", "CurrentDate", )"
-                                       R"("CurrentTime", "Pass") values (?, ?, ?, ?))")))
-        fail(path, header.lastError());
-    header.bindValue(0, name);
-    header.bindValue(1, date);
-    header.bindValue(2, time);
-    header.bindValue(3, allPassed ? passText : noPassText);
-    if (!header.exec())
-        fail(path, header.lastError());
+
+    if (onServer()) {
+        openQueue();
+        enqueue(QUuid::createUuid().toString(QUuid::WithoutBraces), rows, run, allPassed);
+        // Runs already waiting mean the server was not reachable a moment ago: the probe finds
+        // out without blocking, and sends this run behind them.
+        if (m_waiting == 1)
+            DeliverWaitingRuns();
+        else
+            probeServer();
+        return;
+    }
+
+    OpenResultsDatabase();
+    QSqlDatabase db = connection();
+    const QString location = databaseLocation();
+    Transaction transaction(db, location);
+    insertRun(db, rows, run, allPassed, location);
     transaction.commit();
+}
+
+void ResultStore::enqueue(const QString& runId, const QList<GoNGStepRow>& rows, const RunKey& run,
+                          bool allPassed)
+{
+    QSqlDatabase db = queueConnection();
+    const QString location = QStringLiteral("\"%1\"").arg(
+        QDir::toNativeSeparators(QDir(m_folder).filePath(QLatin1String(ResultsQueueFileName))));
+    Transaction transaction(db, location);
+    QSqlQuery header(db);
+    if (!header.prepare(QStringLiteral(R"(insert into WaitingRun (RunId, "Name", "CurrentDate", )"
+                                       R"("CurrentTime", "Channel", "Pass") )"
+                                       "values (?, ?, ?, ?, ?, ?)")))
+        fail(location, header.lastError());
+    header.bindValue(0, runId);
+    header.bindValue(1, run.Name);
+    header.bindValue(2, StoredDateText(run.CurrentDate));
+    header.bindValue(3, StoredTimeText(run.CurrentTime));
+    header.bindValue(4, rows.isEmpty() ? 1 : rows.first().Channel);
+    header.bindValue(5, allPassed ? passText : noPassText);
+    if (!header.exec())
+        fail(location, header.lastError());
+    QSqlQuery step(db);
+    if (!step.prepare(QStringLiteral(R"(insert into WaitingStep (RunId, "Order", "Setting", )"
+                                     R"("Real", "Max", "Min", "Delay", "Pass") )"
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?)")))
+        fail(location, step.lastError());
+    for (const GoNGStepRow& row : rows) {
+        step.bindValue(0, runId);
+        step.bindValue(1, row.Order);
+        step.bindValue(2, row.Setting);
+        step.bindValue(3, row.Real);
+        step.bindValue(4, row.Max);
+        step.bindValue(5, row.Min);
+        step.bindValue(6, row.Delay);
+        step.bindValue(7, row.Pass);
+        if (!step.exec())
+            fail(location, step.lastError());
+    }
+    transaction.commit();
+    ++m_waiting;
+    emit deliveryChanged();
+}
+
+void ResultStore::DeliverWaitingRuns()
+{
+    if (!onServer() || m_waiting == 0)
+        return;
+    openQueue();
+    QSqlDatabase queue = queueConnection();
+    const QString queueLocation = QStringLiteral("\"%1\"").arg(
+        QDir::toNativeSeparators(QDir(m_folder).filePath(QLatin1String(ResultsQueueFileName))));
+    while (true) {
+        QSqlQuery next(queue);
+        exec(next,
+             QStringLiteral(R"(select Id, RunId, "Name", "CurrentDate", "CurrentTime", )"
+                            R"("Channel", "Pass" from WaitingRun order by Id limit 1)"),
+             queueLocation);
+        if (!next.next())
+            break;
+        const QString runId = next.value(1).toString();
+        const RunKey run{next.value(2).toString(), DateFromStoredText(next.value(3).toString()),
+                         TimeFromStoredText(next.value(4).toString())};
+        const int channel = next.value(5).toInt();
+        const bool allPassed = next.value(6).toString() == passText;
+        next.finish();
+
+        QSqlQuery steps(queue);
+        if (!steps.prepare(QStringLiteral(R"(select "Order", "Setting", "Real", "Max", "Min", )"
+                                          R"("Delay", "Pass" from WaitingStep where RunId = ? )"
+                                          R"(order by "Order")")))
+            fail(queueLocation, steps.lastError());
+        steps.bindValue(0, runId);
+        if (!steps.exec())
+            fail(queueLocation, steps.lastError());
+        QList<GoNGStepRow> rows;
+        while (steps.next())
+            rows.append({steps.value(0).toInt(), run.Name, channel, steps.value(1).toDouble(),
+                         steps.value(2).toDouble(), steps.value(3).toDouble(),
+                         steps.value(4).toDouble(), steps.value(5).toDouble(),
+                         steps.value(6).toString(), run.CurrentDate, run.CurrentTime});
+        steps.finish();
+
+        try {
+            openServer();
+            QSqlDatabase db = connection();
+            const QString location = databaseLocation();
+            Transaction transaction(db, location);
+            QSqlQuery mark(db);
+            if (!mark.prepare(QStringLiteral("insert into GoNGDeliveredRuns (RunId) values (?) "
+                                             "on conflict do nothing")))
+                failOn(mark.lastError());
+            mark.bindValue(0, runId);
+            if (!mark.exec())
+                failOn(mark.lastError());
+            // No row taken: an earlier attempt committed the run but did not hear so.
+            if (mark.numRowsAffected() == 1) {
+                insertRun(db, rows, run, allPassed, location);
+                transaction.commit();
+            }
+        } catch (const VoltarisError& error) {
+            if (QSqlDatabase::contains(QLatin1String(ResultsConnectionName)))
+                connection().close();
+            setDeliveryError(error.message());
+            m_retry->setEnabled(true);
+            return;
+        }
+
+        Transaction done(queue, queueLocation);
+        QSqlQuery remove(queue);
+        for (const char* table : {"WaitingStep", "WaitingRun"}) {
+            if (!remove.prepare(
+                    QStringLiteral("delete from %1 where RunId = ?").arg(QLatin1String(table))))
+                fail(queueLocation, remove.lastError());
+            remove.bindValue(0, runId);
+            if (!remove.exec())
+                fail(queueLocation, remove.lastError());
+        }
+        done.commit();
+        --m_waiting;
+        emit deliveryChanged();
+    }
+    m_waiting = 0;
+    m_retry->setEnabled(false);
+    setDeliveryError(QString());
+}
+
+void ResultStore::probeServer()
+{
+    if (!onServer() || m_waiting == 0) {
+        m_retry->setEnabled(false);
+        return;
+    }
+    if (m_probe)
+        return;
+    m_retry->setEnabled(true);
+    const quint64 serial = ++m_probeSerial;
+    // A host that starts with "/" is the folder of the server's Unix socket, as for libpq.
+    if (m_settings.host.startsWith(u'/')) {
+        auto* socket = new QLocalSocket(this);
+        m_probe = socket;
+        connect(socket, &QLocalSocket::connected, this, [this] { probeFinished(true); });
+        connect(socket, &QLocalSocket::errorOccurred, this, [this] { probeFinished(false); });
+        socket->connectToServer(
+            QDir(m_settings.host).filePath(QStringLiteral(".s.PGSQL.%1").arg(m_settings.port)));
+    } else {
+        auto* socket = new QTcpSocket(this);
+        m_probe = socket;
+        connect(socket, &QTcpSocket::connected, this, [this] { probeFinished(true); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this] { probeFinished(false); });
+        socket->connectToHost(m_settings.host, quint16(m_settings.port));
+    }
+    m_clock.callLater(ConnectTimeoutSeconds * 1000, this, [this, serial] {
+        if (m_probe && m_probeSerial == serial)
+            probeFinished(false);
+    });
+}
+
+void ResultStore::probeFinished(bool reachable)
+{
+    if (!m_probe)
+        return;
+    QObject* probe = std::exchange(m_probe, nullptr);
+    probe->disconnect(this);
+    probe->deleteLater();
+    if (!reachable) {
+        if (m_deliveryError.isEmpty())
+            setDeliveryError(QStringLiteral("Results database %1: connection refused (no server "
+                                            "is listening)")
+                                 .arg(databaseLocation()));
+        return;
+    }
+    try {
+        DeliverWaitingRuns();
+    } catch (const VoltarisError& error) {
+        setDeliveryError(error.message());
+    }
 }
 
 QSqlQuery ResultStore::Execute(const SqlStatement& statement)
 {
+    ensureOpen();
     QSqlQuery query(connection());
-    execute(query, statement, databasePath());
+    prepareAndBind(query, statement, databaseLocation());
+    if (!query.exec())
+        failOn(query.lastError());
     return query;
 }
 
 QList<RunKey> ResultStore::ListedRuns(const SqlStatement& search)
 {
+    ensureOpen();
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    execute(query, search, databasePath());
+    prepareAndBind(query, search, databaseLocation());
+    if (!query.exec())
+        failOn(query.lastError());
     QList<RunKey> runs;
     while (query.next()) {
-        runs.append({query.value(0).toString(), DateFromStoredText(query.value(1).toString()),
-                     TimeFromStoredText(query.value(2).toString())});
+        runs.append({query.value(0).toString(), DateFromStoredValue(query.value(1)),
+                     TimeFromStoredValue(query.value(2))});
     }
     if (query.lastError().isValid())
-        fail(databasePath(), query.lastError());
+        failOn(query.lastError());
     return runs;
 }
 
 QStringList ResultStore::DistinctRunNames()
 {
+    ensureOpen();
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    // Rowid order is the order in which a plain "select *" walks the table.
-    execute(query,
-            {QStringLiteral("select Name from GoNGDateType group by Name order by min(rowid)"), {}},
-            databasePath());
+    // The order in which a plain "select *" walks the table: rowid on SQLite, the rows'
+    // physical places on the server.
+    const QString sql =
+        onServer()
+            ? QStringLiteral("select Name from GoNGDateType group by Name order by min(ctid)")
+            : QStringLiteral("select Name from GoNGDateType group by Name order by min(rowid)");
+    if (!query.exec(sql))
+        failOn(query.lastError());
     QStringList names;
     while (query.next())
         names.append(query.value(0).toString());
     if (query.lastError().isValid())
-        fail(databasePath(), query.lastError());
+        failOn(query.lastError());
     return names;
 }
 
 QList<GoNGStepRow> ResultStore::StepRows(RunScope scope, const QList<RunKey>& runs)
 {
-    const QString path = databasePath();
+    ensureOpen();
+    const QString location = databaseLocation();
     QSqlDatabase db = connection();
     // One read transaction, so the batches of "All Lines" see one state of the tables.
-    Transaction transaction(db, path);
+    Transaction transaction(db, location);
+    if (isServer(db)) {
+        QSqlQuery snapshot(db);
+        if (!snapshot.exec(
+                QStringLiteral("set transaction isolation level repeatable read, read only")))
+            failOn(snapshot.lastError());
+    }
     QList<GoNGStepRow> rows;
+    BatchRunner batches(db);
+    QSqlQuery& query = batches.query();
     for (const SqlStatement& statement : BuildStepRowStatements(scope, runs)) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        execute(query, statement, path);
+        if (!batches.run(statement))
+            failOn(query.lastError());
         while (query.next()) {
             GoNGStepRow row;
             row.Order = query.value(0).toInt();
@@ -441,12 +956,12 @@ QList<GoNGStepRow> ResultStore::StepRows(RunScope scope, const QList<RunKey>& ru
             row.Min = query.value(6).toDouble();
             row.Delay = query.value(7).toDouble();
             row.Pass = query.value(8).toString();
-            row.CurrentDate = DateFromStoredText(query.value(9).toString());
-            row.CurrentTime = TimeFromStoredText(query.value(10).toString());
+            row.CurrentDate = DateFromStoredValue(query.value(9));
+            row.CurrentTime = TimeFromStoredValue(query.value(10));
             rows.append(row);
         }
         if (query.lastError().isValid())
-            fail(path, query.lastError());
+            failOn(query.lastError());
     }
     transaction.commit();
     return rows;
@@ -454,12 +969,14 @@ QList<GoNGStepRow> ResultStore::StepRows(RunScope scope, const QList<RunKey>& ru
 
 void ResultStore::DeleteRuns(RunScope scope, const QList<RunKey>& runs)
 {
-    const QString path = databasePath();
+    ensureOpen();
+    const QString location = databaseLocation();
     QSqlDatabase db = connection();
-    Transaction transaction(db, path);
+    Transaction transaction(db, location);
+    BatchRunner batches(db);
     for (const SqlStatement& statement : BuildDeleteStatements(scope, runs)) {
-        QSqlQuery query(db);
-        execute(query, statement, path);
+        if (!batches.run(statement))
+            failOn(batches.query().lastError());
     }
     transaction.commit();
 }

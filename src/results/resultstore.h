@@ -1,10 +1,14 @@
 #pragma once
 
 #include "model/steps.h"
+#include "platform/clock.h"
+#include "settings/resultssettings.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -74,6 +78,8 @@ enum class RunScope
 
 inline constexpr const char* ResultsConnectionName = "GoNGRecorder";
 inline constexpr const char* ResultsDatabaseFileName = "GoNGRecorder.db";
+// The runs of a station that wait for the server, kept beside the program in SQLite.
+inline constexpr const char* ResultsQueueFileName = "ResultsQueue.db";
 
 // The stored forms of dates and times: fixed-width text, so that text comparison in SQL is
 // chronological and the statements compare them as they stand.
@@ -99,30 +105,56 @@ QList<SqlStatement> BuildStepRowStatements(RunScope scope, const QList<RunKey>& 
 // The deletes of the runs: every step-row statement before every header statement.
 QList<SqlStatement> BuildDeleteStatements(RunScope scope, const QList<RunKey>& runs);
 
-// The GO/NG results database: one SQLite file in the program folder holding the header table
-// GoNGDateType and the step table GoNGRecorder, on the connection "GoNGRecorder". Every write is
-// one transaction, so a run or a delete is stored whole or not at all. Failures throw
-// VoltarisError naming the database file and carrying the engine's message. UI thread only; one
-// store per process, as the connection name is fixed.
-class ResultStore
+// The stored date and time of a column value: the text form on SQLite, a date or time on
+// PostgreSQL.
+QDate DateFromStoredValue(const QVariant& value);
+QTime TimeFromStoredValue(const QVariant& value);
+
+// The GO/NG results database on the connection "GoNGRecorder": the header table GoNGDateType and
+// the step table GoNGRecorder, either in one SQLite file of the program folder or on a
+// PostgreSQL server that several stations share (Results.ini). Every write is one transaction,
+// so a run or a delete is stored whole or not at all. Failures throw VoltarisError naming the
+// database file or the server and carrying the engine's message.
+//
+// On a server, a completed run is first kept in the local queue ResultsQueue.db, marked
+// waiting, and then sent; a run the server cannot take now stays waiting and is sent, in
+// order and exactly once, when the server answers again (also after a restart). Connecting
+// blocks for at most ConnectTimeoutSeconds; retries are started by an asynchronous probe of the
+// server's port, so waiting never blocks the UI thread. UI thread only; one store per process,
+// as the connection names are fixed.
+class ResultStore : public QObject
 {
+    Q_OBJECT
 public:
-    explicit ResultStore(QString folder);
-    ~ResultStore();
+    explicit ResultStore(QString folder, Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~ResultStore() override;
     ResultStore(const ResultStore&) = delete;
     ResultStore& operator=(const ResultStore&) = delete;
 
     QString folder() const { return m_folder; }
     QString databasePath() const;
+    // What messages name: the database file, or the server as host:port/database.
+    QString databaseLocation() const;
 
-    // Opens the connection unless it is already open on the file, and creates the tables and
-    // their indexes when they are missing. An open connection is kept so that the queries of an
-    // open results browser stay valid across a recording.
+    // Closes the connection; the next operation opens it on the new engine. Runs still waiting
+    // for a server stay in the local queue and are offered whenever the engine is a server.
+    void setSettings(const ResultsSettings& settings);
+    const ResultsSettings& settings() const { return m_settings; }
+    bool onServer() const { return m_settings.engine == ResultsSettings::Engine::PostgreSQL; }
+    // Kept in memory for this session only; empty leaves it to ~/.pgpass.
+    void setPassword(const QString& password);
+    // The server refused the login for want of a (right) password.
+    bool needsPassword() const { return m_needsPassword; }
+
+    // Opens the connection unless it is already open, and creates the tables and their indexes
+    // when they are missing. An open connection is kept so that the queries of an open results
+    // browser stay valid across a recording.
     void OpenResultsDatabase();
 
     // Stores one completed run: a step row per step in list order (Order from 1) and the header
     // row, all with the date and time of now and the trimmed name. The header says "Pass" when
-    // every step's Pass flag is 1. Channel is the channel the run was made on, 1 to 3.
+    // every step's Pass flag is 1. Channel is the channel the run was made on, 1 to 3. On a
+    // server an unreachable server does not throw: the run waits (see waitingRuns()).
     void RecordGoNGRun(const QString& nameBoxText, const QList<GoNgStep>& steps,
                        const QDateTime& now, int channel);
 
@@ -138,6 +170,43 @@ public:
     // Deletes the runs' step rows and header rows in one transaction.
     void DeleteRuns(RunScope scope, const QList<RunKey>& runs);
 
+    // Runs recorded on this station that the server has not taken yet.
+    int waitingRuns() const { return m_waiting; }
+    // Why the last attempt to send them failed, naming the server; empty after a success.
+    QString deliveryError() const { return m_deliveryError; }
+    // Connects if need be and sends the waiting runs oldest first; stops at the first failure,
+    // which deliveryError() then tells. Throws only when the local queue itself fails.
+    void DeliverWaitingRuns();
+
+    static constexpr int ConnectTimeoutSeconds = 2;
+    // Pause between two probes of an unreachable server.
+    static constexpr int RetryIntervalMs = 5000;
+
+signals:
+    // The number of waiting runs or the delivery error changed.
+    void deliveryChanged();
+
 private:
+    void openServer();
+    void createServerTables(QSqlDatabase& db, const QString& location);
+    void openQueue();
+    void enqueue(const QString& runId, const QList<GoNGStepRow>& rows, const RunKey& run,
+                 bool allPassed);
+    void countWaiting();
+    void probeServer();
+    void probeFinished(bool reachable);
+    void setDeliveryError(const QString& error);
+    void ensureOpen();
+    [[noreturn]] void failOn(const QSqlError& error);
+
     QString m_folder;
+    Clock& m_clock;
+    ResultsSettings m_settings;
+    QString m_password;
+    bool m_needsPassword = false;
+    int m_waiting = 0;
+    QString m_deliveryError;
+    Timer* m_retry = nullptr;
+    QObject* m_probe = nullptr; // the socket of a probe in flight
+    quint64 m_probeSerial = 0;
 };

@@ -13,8 +13,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 TFormConfigSys::TFormConfigSys(const TLoadSource& texts, QWidget* parent) : QDialog(parent)
@@ -80,6 +82,8 @@ TFormConfigSys::TFormConfigSys(const TLoadSource& texts, QWidget* parent) : QDia
     GroupBox3 = stepGroup("GroupBox3", "VoltageStep", 0);
     GroupBox2 = stepGroup("GroupBox2", "CurrentStep", 1);
     column->addLayout(steps);
+    buildResultsSection();
+    column->addWidget(GroupBoxResults);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -97,6 +101,44 @@ TFormConfigSys::TFormConfigSys(const TLoadSource& texts, QWidget* parent) : QDia
     ApplyLanguageTexts(texts);
 }
 
+void TFormConfigSys::buildResultsSection()
+{
+    GroupBoxResults = new QGroupBox("Results", this);
+    GroupBoxResults->setObjectName("GroupBoxResults");
+    auto* grid = new QGridLayout(GroupBoxResults);
+    const char* const captions[] = {"Engine", "Host", "Port", "Database", "User"};
+    for (int i = 0; i < 5; ++i)
+        ResultsLabels[i] = new QLabel(captions[i], GroupBoxResults);
+    ComboBoxResultsEngine = new QComboBox(GroupBoxResults);
+    ComboBoxResultsEngine->setObjectName("ComboBoxResultsEngine");
+    // Product names, the same in every language.
+    ComboBoxResultsEngine->addItems({"SQLite", "PostgreSQL"});
+    EditResultsHost = new QLineEdit(GroupBoxResults);
+    EditResultsHost->setObjectName("EditResultsHost");
+    SpinResultsPort = new QSpinBox(GroupBoxResults);
+    SpinResultsPort->setObjectName("SpinResultsPort");
+    SpinResultsPort->setRange(1, 65535);
+    EditResultsDatabase = new QLineEdit(GroupBoxResults);
+    EditResultsDatabase->setObjectName("EditResultsDatabase");
+    EditResultsUser = new QLineEdit(GroupBoxResults);
+    EditResultsUser->setObjectName("EditResultsUser");
+    QWidget* const fields[] = {ComboBoxResultsEngine, EditResultsHost, SpinResultsPort,
+                               EditResultsDatabase, EditResultsUser};
+    for (int i = 0; i < 5; ++i) {
+        grid->addWidget(ResultsLabels[i], i / 3, (i % 3) * 2);
+        grid->addWidget(fields[i], i / 3, (i % 3) * 2 + 1);
+        ResultsLabels[i]->setBuddy(fields[i]);
+    }
+    auto serverFieldsFollowEngine = [this](int engine) {
+        for (QWidget* field : std::initializer_list<QWidget*>{
+                 EditResultsHost, SpinResultsPort, EditResultsDatabase, EditResultsUser})
+            field->setEnabled(engine == 1);
+    };
+    connect(ComboBoxResultsEngine, &QComboBox::currentIndexChanged, this,
+            serverFieldsFollowEngine);
+    serverFieldsFollowEngine(0);
+}
+
 void TFormConfigSys::ApplyLanguageTexts(const TLoadSource& texts)
 {
     setWindowTitle(texts.GetText(TextKey::ConfigButton));
@@ -105,6 +147,9 @@ void TFormConfigSys::ApplyLanguageTexts(const TLoadSource& texts)
     Label1->setText(texts.GetText(TextKey::CommPortLabel));
     TeThemeCheckBoxLastParam->setText(texts.GetText(TextKey::ReloadLastParameter));
     GroupBox3->setTitle(texts.GetText(TextKey::VoltageStepGroup));
+    GroupBoxResults->setTitle(texts.GetText(TextKey::ResultsGroup));
+    for (int i = 0; i < 5; ++i)
+        ResultsLabels[i]->setText(texts.GetText(TextKey::ResultsEngineLabel + i));
     for (int i = 0; i < 6; ++i)
         StaticText[i]->setText(texts.GetText(TextKey::KeyArrowLabel + i % 3));
     GroupBox2->setTitle(texts.GetText(TextKey::CurrentStepGroup));
@@ -144,6 +189,12 @@ void TFormConfigSys::setValues(const ConfigDialogValues& values)
         currentStepFields[i]->setValue(values.currentSteps[i]);
     }
     TeThemeCheckBoxLastParam->setChecked(values.reloadLastParam);
+    ComboBoxResultsEngine->setCurrentIndex(
+        values.results.engine == ResultsSettings::Engine::PostgreSQL ? 1 : 0);
+    EditResultsHost->setText(values.results.host);
+    SpinResultsPort->setValue(values.results.port);
+    EditResultsDatabase->setText(values.results.database);
+    EditResultsUser->setText(values.results.user);
 }
 
 ConfigDialogValues TFormConfigSys::values() const
@@ -156,6 +207,13 @@ ConfigDialogValues TFormConfigSys::values() const
         values.currentSteps[i] = currentStepFields[i]->value();
     }
     values.reloadLastParam = TeThemeCheckBoxLastParam->isChecked();
+    values.results.engine = ComboBoxResultsEngine->currentIndex() == 1
+                                ? ResultsSettings::Engine::PostgreSQL
+                                : ResultsSettings::Engine::SQLite;
+    values.results.host = EditResultsHost->text().trimmed();
+    values.results.port = SpinResultsPort->value();
+    values.results.database = EditResultsDatabase->text().trimmed();
+    values.results.user = EditResultsUser->text().trimmed();
     return values;
 }
 
@@ -166,6 +224,10 @@ void TFormConfigSys::accept()
     try {
         result.commPortIndex = quint8(parsePortIndex(entered.portText));
         result.baudRate = parseBaudRate(entered.baudRateText);
+        if (entered.results.engine == ResultsSettings::Engine::PostgreSQL &&
+            (entered.results.host.isEmpty() || entered.results.database.isEmpty()))
+            throw VoltarisError(
+                QStringLiteral("The results server needs a host and a database name"));
     } catch (const VoltarisError& error) {
         // The dialog stays open and nothing is changed until both texts are numbers.
         m_showError(error.message());
@@ -174,6 +236,7 @@ void TFormConfigSys::accept()
     result.voltageSteps = entered.voltageSteps;
     result.currentSteps = entered.currentSteps;
     result.reloadLastParam = entered.reloadLastParam;
+    result.results = entered.results;
     m_confirmed = result;
     QDialog::accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/resultssettings.h"
+
 #include <QDialog>
 
 #include <array>
@@ -12,6 +14,8 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QSpinBox;
 class QPushButton;
 
 // What the configuration dialog shows when it opens.
@@ -22,6 +26,7 @@ struct ConfigDialogValues
     std::array<double, 3> voltageSteps{};  // V: arrow keys, Page Up/Down, mouse wheel
     std::array<double, 3> currentSteps{};  // A: arrow keys, Page Up/Down, mouse wheel
     bool reloadLastParam = false;
+    ResultsSettings results;
 };
 
 // The settings the operator confirmed with "Ok"; port and baud rate are known to be numbers.
@@ -32,6 +37,7 @@ struct ConfigDialogResult
     std::array<double, 3> voltageSteps{};
     std::array<double, 3> currentSteps{};
     bool reloadLastParam = false;
+    ResultsSettings results;
 };
 
 // The "Config" dialog: serial port, baud rate, knob step sizes and the reload flag.
@@ -64,11 +70,20 @@ public:
     std::array<QLabel*, 6> StaticText{};      // StaticText1 to StaticText6
     std::array<AnalogOutput*, 3> voltageStepFields{};  // iAnalogOutputKA1, KP1, MW1
     std::array<AnalogOutput*, 3> currentStepFields{};  // iAnalogOutputKA2, KP2, MW2
+    // Where the GO/NG results are kept; the server fields apply to PostgreSQL only.
+    QGroupBox* GroupBoxResults = nullptr;
+    QComboBox* ComboBoxResultsEngine = nullptr;  // "SQLite", "PostgreSQL"
+    QLineEdit* EditResultsHost = nullptr;
+    QSpinBox* SpinResultsPort = nullptr;
+    QLineEdit* EditResultsDatabase = nullptr;
+    QLineEdit* EditResultsUser = nullptr;
+    std::array<QLabel*, 5> ResultsLabels{};  // engine, host, port, database, user
     QPushButton* TeThemeButton2 = nullptr;  // "Ok"
     QPushButton* TeThemeButton1 = nullptr;  // "Cancel"
 
 private:
     void ApplyLanguageTexts(const TLoadSource& texts);
+    void buildResultsSection();
 
     ConfigDialogResult m_confirmed;
     std::function<void(const QString&)> m_showError;

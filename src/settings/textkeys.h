@@ -108,8 +108,12 @@ enum : int
     AboutLibraries = 157,   // about box: the label before the library versions
     HelpFindPrevious = 158,
     HelpFindNext = 159,
+    ResultsGroup = 160,        // configuration dialog: where the results are kept
+    ResultsEngineLabel = 161,  // 161 to 165: engine, host, port, database, user
+    ResultsWaiting = 166,      // status bar: runs waiting for the results server
+    ResultsPassword = 167,     // password prompt for the results server
 };
 
-// Entries a complete language file holds: keys 0 to 159.
-constexpr int count = 160;
+// Entries a complete language file holds: keys 0 to 167.
+constexpr int count = 168;
 } // namespace TextKey

@@ -4,7 +4,10 @@
 
 #include "results/dlggongdatabase.h"
 #include "results/resultstore.h"
+#include "platform/programfolder.h"
 #include "sequencing/gongrun.h"
+#include "settings/dlgconfigsys.h"
+#include "settings/textkeys.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -159,6 +162,51 @@ private slots:
         QCOMPARE(form.TeThemeStringGridGoNg->item(1, 3)->text(), QString("0.00005"));
         form.TeThemePageControl->setCurrentIndex(2);
         QCOMPARE(form.GoNgLists[0][0].Max, 0.00005);
+    }
+
+    // With a results server that does not answer, a completed run waits in the local queue: no
+    // error box stops the run, the counter advances and the status bar counts the run.
+    void aRunTheServerCannotTakeWaitsAndTheStatusBarCountsIt()
+    {
+        MainFormFixture f;
+        writeTestFile(userFile("Results.ini"), "engine=postgresql\nhost=127.0.0.1\nport=1\n");
+        ResultStore store(f.folder.path(), f.clock);
+        TFormmain& form = f.startConnected();
+        form.setResults(&store, nullptr);
+        QVERIFY(store.onServer());
+        QVERIFY(form.ResultsWaiting->isHidden());
+        form.GoNgLists[0] = {GoNgStep{5, 1.0, 0.5, 1, 0, 0}};
+        form.TeThemeRadioButton1->click(); // "Auto Name"
+        form.TeThemePageControl->setCurrentIndex(2);
+        form.TeThemeSpeedButton8->click();
+        form.PanelGoNG.run->click();
+        f.reply("66:0.7,0.2,0.3");
+        f.clock.advance(1000);
+        QVERIFY(form.PanelGoNG.finished->isVisible());
+        QCOMPARE(form.TeThemeSpinEdit1->value(), 1);
+        QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
+        QVERIFY(!form.ResultsWaiting->isHidden());
+        QCOMPARE(form.ResultsWaiting->text(), f.text(TextKey::ResultsWaiting) + " 1");
+        QVERIFY2(form.ResultsWaiting->toolTip().contains("\"127.0.0.1:1/voltaris\": connection "
+                                                         "refused"),
+                 qPrintable(form.ResultsWaiting->toolTip()));
+
+        // The dialog's results section writes Results.ini and moves the store; the run still
+        // waits for a server and stays counted.
+        ResultsSettings shown;
+        f.execConfigDialog = [&shown](TFormConfigSys& d) {
+            shown = d.values().results;
+            d.ComboBoxResultsEngine->setCurrentIndex(0);
+            d.accept();
+            return d.result();
+        };
+        form.tbConfigClick();
+        QCOMPARE(shown.engine, ResultsSettings::Engine::PostgreSQL);
+        QCOMPARE(shown.port, 1);
+        QVERIFY(!store.onServer());
+        QCOMPARE(loadResultsSettings(userFile("Results.ini"))->engine,
+                 ResultsSettings::Engine::SQLite);
+        QCOMPARE(store.waitingRuns(), 1);
     }
 
     void stoppedRunRecordsNothing()
