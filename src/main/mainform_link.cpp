@@ -167,6 +167,8 @@ void TFormmain::ParseCurrents(const QString& value)
     }
     CommTimeOutTimer->setEnabled(false);
     ReadReady = true;
+    if (m_scanPlot)
+        m_scanPlot->scanCurrentMeasured(amperes[selectedChannel()]);
     if (m_goNgRun->view().panelShown)
         m_goNgRun->judge(amperes[selectedChannel()]);
 }

@@ -2,6 +2,7 @@
 
 #include "testsupport.h"
 
+#include "charts/largechart.h"
 #include "link/amperoocx.h"
 #include "link/porttable.h"
 #include "link/recordinglink.h"
@@ -65,6 +66,8 @@ struct MainFormFixture
     std::unique_ptr<TFormScanVoltage> scanPlot;
     std::unique_ptr<TFormConfigSys> configDialog;
     std::unique_ptr<TFormFixedSelect> fillDialog;
+    std::unique_ptr<TFormVoltageLargeChart> largeVoltage;
+    std::unique_ptr<TFormCurrentLargeChart> largeCurrent;
     std::function<int(TFormFastKey&)> execFastKeyDialog;
     std::function<int(TFormFixedSelect&)> execFillDialog;
 
@@ -78,6 +81,8 @@ struct MainFormFixture
     }
     ~MainFormFixture()
     {
+        largeCurrent.reset();
+        largeVoltage.reset();
         fillDialog.reset();
         configDialog.reset();
         scanPlot.reset();
@@ -133,6 +138,9 @@ struct MainFormFixture
         form->setConfigDialog(configDialog.get());
         fillDialog = std::make_unique<TFormFixedSelect>(form->loadSource());
         form->setFillDialog(fillDialog.get());
+        largeVoltage = std::make_unique<TFormVoltageLargeChart>(form->loadSource());
+        largeCurrent = std::make_unique<TFormCurrentLargeChart>(form->loadSource());
+        form->setLargeCharts(largeVoltage.get(), largeCurrent.get());
         return *form;
     }
 
