@@ -120,28 +120,28 @@ LargeChart::LargeChart(Kind kind, const TLoadSource& texts, QWidget* parent)
             if (marker == 2 && line == 1)
                 break; // the cross hair moves along X only; its Y follows Channel 1
             const bool horizontal = marker == 0;
-            m_navigator->addDragLine(PlotNavigator::DragLine{
-                horizontal ? Qt::Horizontal : Qt::Vertical,
-                [this, marker] { return m_markers[size_t(marker)].shown; },
-                [this, marker, line] {
-                    const QPointF p = m_markers[size_t(marker)].position;
-                    return line == 0 ? p.x() : p.y();
-                },
-                [this, marker, line](double value) {
-                    QPointF p = m_markers[size_t(marker)].position;
-                    (line == 0 ? p.rx() : p.ry()) = value;
-                    setMarkerPosition(marker, p);
-                }});
+            m_navigator->addDragLine(
+                PlotNavigator::DragLine{horizontal ? Qt::Horizontal : Qt::Vertical,
+                                        [this, marker] { return m_markers[size_t(marker)].shown; },
+                                        [this, marker, line] {
+                                            const QPointF p = m_markers[size_t(marker)].position;
+                                            return line == 0 ? p.x() : p.y();
+                                        },
+                                        [this, marker, line](double value) {
+                                            QPointF p = m_markers[size_t(marker)].position;
+                                            (line == 0 ? p.rx() : p.ry()) = value;
+                                            setMarkerPosition(marker, p);
+                                        }});
         }
     }
     for (int limit = 0; limit < 2; ++limit) {
-        m_navigator->addDragLine(PlotNavigator::DragLine{
-            Qt::Horizontal, [this] { return limitsShown(); },
-            [this, limit] { return limitValue(limit); },
-            [this, limit](double y) {
-                m_limits[size_t(limit)]->point1->setCoords(0, y);
-                m_limits[size_t(limit)]->point2->setCoords(1, y);
-            }});
+        m_navigator->addDragLine(
+            PlotNavigator::DragLine{Qt::Horizontal, [this] { return limitsShown(); },
+                                    [this, limit] { return limitValue(limit); },
+                                    [this, limit](double y) {
+                                        m_limits[size_t(limit)]->point1->setCoords(0, y);
+                                        m_limits[size_t(limit)]->point2->setCoords(1, y);
+                                    }});
     }
 
     chooseSaveFile = [this](const QString& folder, const QString& filter) {
@@ -406,7 +406,8 @@ void LargeChart::takeHistory(const LivePlot& source)
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void LargeChart::setChannelData(int channel, QSharedPointer<QCPGraphDataContainer> data, bool shared)
+void LargeChart::setChannelData(int channel, QSharedPointer<QCPGraphDataContainer> data,
+                                bool shared)
 {
     m_graphs[channel]->setData(std::move(data));
     m_shared[size_t(channel)] = shared;
@@ -565,9 +566,8 @@ void LargeChart::saveImage()
 
 void LargeChart::printPlot()
 {
-    runGuarded(QStringLiteral("Error Printing : "), [this] {
-        PlotOutput::printPlot(m_plot, runPrintDialog);
-    });
+    runGuarded(QStringLiteral("Error Printing : "),
+               [this] { PlotOutput::printPlot(m_plot, runPrintDialog); });
 }
 
 int LargeChart::pointCount(int channel) const
@@ -678,7 +678,8 @@ void LargeChart::updateMarkers()
                 auto it = data->findBegin(p.x(), false);
                 if (it == data->constEnd())
                     --it;
-                else if (it != data->constBegin() && std::abs((it - 1)->key - p.x()) <= std::abs(it->key - p.x()))
+                else if (it != data->constBegin() &&
+                         std::abs((it - 1)->key - p.x()) <= std::abs(it->key - p.x()))
                     --it;
                 m.position = QPointF(it->key, it->value);
                 yText = number(it->value, 3);

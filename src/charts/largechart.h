@@ -31,7 +31,11 @@ class LargeChart : public QDialog
     Q_OBJECT
 public:
     static constexpr int ChannelCount = 3;
-    enum class Kind { Voltage, Current };
+    enum class Kind
+    {
+        Voltage,
+        Current
+    };
 
     LargeChart(Kind kind, const TLoadSource& texts, QWidget* parent = nullptr);
 
@@ -105,7 +109,8 @@ public:
     std::function<QString(const QString& folder, const QString& filter)> chooseOpenFile;
     std::function<void(const QString& message)> showError;
     // Shows the print dialog with its preview for printer; paint draws the plot on a printer.
-    std::function<void(QPrinter& printer, const std::function<void(QPrinter&)>& paint)> runPrintDialog;
+    std::function<void(QPrinter& printer, const std::function<void(QPrinter&)>& paint)>
+        runPrintDialog;
 
 protected:
     void showEvent(QShowEvent* event) override;

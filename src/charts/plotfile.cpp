@@ -148,8 +148,7 @@ QList<QSharedPointer<QCPGraphDataContainer>> fromText(const QByteArray& text, in
 
     QList<QVector<QCPGraphData>> points(channelCount);
     // A rough count of lines, so a week does not grow the vectors twenty times over.
-    const qsizetype expected = std::min<qsizetype>(
-        text.count('\n') + 1, MaxPointsPerChannel);
+    const qsizetype expected = std::min<qsizetype>(text.count('\n') + 1, MaxPointsPerChannel);
     for (auto& channel : points)
         channel.reserve(expected);
     std::vector<bool> ended(size_t(channelCount), false);
@@ -166,9 +165,8 @@ QList<QSharedPointer<QCPGraphDataContainer>> fromText(const QByteArray& text, in
             refuse(blankLine, QStringLiteral("an empty line lies between the points"));
         splitCells(line, separator, cells);
         if (qsizetype(cells.size()) != columns)
-            refuse(lineNumber, QStringLiteral("%1 columns, expected %2")
-                                   .arg(cells.size())
-                                   .arg(columns));
+            refuse(lineNumber,
+                   QStringLiteral("%1 columns, expected %2").arg(cells.size()).arg(columns));
         for (int c = 0; c < channelCount; ++c) {
             const std::string_view x = cells[size_t(2 * c)];
             const std::string_view y = cells[size_t(2 * c + 1)];
@@ -181,9 +179,9 @@ QList<QSharedPointer<QCPGraphDataContainer>> fromText(const QByteArray& text, in
                                        .arg(c + 1)
                                        .arg(x.empty() ? "Y" : "X", x.empty() ? "X" : "Y"));
             if (ended[size_t(c)])
-                refuse(lineNumber,
-                       QStringLiteral("channel %1 has a point after an empty line of it")
-                           .arg(c + 1));
+                refuse(
+                    lineNumber,
+                    QStringLiteral("channel %1 has a point after an empty line of it").arg(c + 1));
             if (points[c].size() >= MaxPointsPerChannel)
                 refuse(lineNumber, QStringLiteral("more than %1 points in channel %2")
                                        .arg(MaxPointsPerChannel)
@@ -196,7 +194,8 @@ QList<QSharedPointer<QCPGraphDataContainer>> fromText(const QByteArray& text, in
     QList<QSharedPointer<QCPGraphDataContainer>> containers;
     for (const auto& channel : points) {
         auto container = QSharedPointer<QCPGraphDataContainer>::create();
-        const bool sorted = std::is_sorted(channel.begin(), channel.end(), qcpLessThanSortKey<QCPGraphData>);
+        const bool sorted =
+            std::is_sorted(channel.begin(), channel.end(), qcpLessThanSortKey<QCPGraphData>);
         container->set(channel, sorted);
         containers.append(container);
     }

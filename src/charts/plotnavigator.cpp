@@ -105,12 +105,13 @@ void PlotNavigator::moveTo(const QPoint& pos)
     QCPAxis* axis = m_drag == Drag::XAxis ? m_plot->xAxis : m_plot->yAxis;
     // Pixels along the axis's direction of growth: right for X, up for Y.
     const int pixels = m_drag == Drag::XAxis ? pos.x() - m_pressPos.x() : m_pressPos.y() - pos.y();
-    const double perPixel = m_pressRange.size() /
-                            (m_drag == Drag::XAxis ? m_plot->axisRect()->width()
-                                                   : m_plot->axisRect()->height());
+    const double perPixel =
+        m_pressRange.size() /
+        (m_drag == Drag::XAxis ? m_plot->axisRect()->width() : m_plot->axisRect()->height());
     if (m_axisMode == AxisMode::Scroll) {
         // The grabbed value stays under the mouse.
-        axis->setRange(m_pressRange.lower - pixels * perPixel, m_pressRange.upper - pixels * perPixel);
+        axis->setRange(m_pressRange.lower - pixels * perPixel,
+                       m_pressRange.upper - pixels * perPixel);
     } else {
         // Dragging towards larger values magnifies.
         const double half = m_pressRange.size() / 2 * std::exp(-pixels / ZoomPixelsPerE);

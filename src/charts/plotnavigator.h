@@ -15,7 +15,11 @@ class PlotNavigator : public QObject
 {
     Q_OBJECT
 public:
-    enum class AxisMode { Scroll, Zoom };
+    enum class AxisMode
+    {
+        Scroll,
+        Zoom
+    };
 
     explicit PlotNavigator(QCustomPlot* plot);
 
@@ -53,7 +57,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Drag { None, XAxis, YAxis, Line };
+    enum class Drag
+    {
+        None,
+        XAxis,
+        YAxis,
+        Line
+    };
     bool press(const QPoint& pos);
     void moveTo(const QPoint& pos);
 

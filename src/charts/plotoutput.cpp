@@ -5,10 +5,10 @@
 
 #include <QBuffer>
 #include <QFileDialog>
-#include <QPrintPreviewDialog>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSvgGenerator>
 
@@ -83,14 +83,14 @@ void print(QCustomPlot* plot, QPrinter& printer)
     QCPPainter painter;
     if (!painter.begin(&printer)) {
         const QString target = printer.outputFileName();
-        throw VoltarisError(target.isEmpty()
-                                ? QStringLiteral("the printer \"%1\" cannot be used")
-                                      .arg(printer.printerName())
-                                : QStringLiteral("cannot write \"%1\"").arg(target));
+        throw VoltarisError(
+            target.isEmpty()
+                ? QStringLiteral("the printer \"%1\" cannot be used").arg(printer.printerName())
+                : QStringLiteral("cannot write \"%1\"").arg(target));
     }
     const QRect page = painter.viewport();
-    const double scale = std::min(double(page.width()) / plot->width(),
-                                  double(page.height()) / plot->height());
+    const double scale =
+        std::min(double(page.width()) / plot->width(), double(page.height()) / plot->height());
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     painter.scale(scale, scale);
@@ -106,7 +106,8 @@ QString withSuffix(QString path, const QString& selectedFilter)
         return path;
     const qsizetype star = selectedFilter.indexOf(QLatin1String("*."));
     if (star >= 0)
-        path += selectedFilter.mid(star + 1, selectedFilter.indexOf(QLatin1Char(')'), star) - star - 1);
+        path +=
+            selectedFilter.mid(star + 1, selectedFilter.indexOf(QLatin1Char(')'), star) - star - 1);
     return path;
 }
 
@@ -126,7 +127,8 @@ QString chooseFile(QWidget* parent, bool save, const QString& folder, const QStr
     return withSuffix(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
 }
 
-void printWithPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint)
+void printWithPreview(QWidget* parent, QPrinter& printer,
+                      const std::function<void(QPrinter&)>& paint)
 {
     QPrintPreviewDialog preview(&printer, parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

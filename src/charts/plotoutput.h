@@ -26,14 +26,16 @@ void saveImage(QCustomPlot* plot, const QString& path);
 void print(QCustomPlot* plot, QPrinter& printer);
 
 // Runs the print dialog with its preview for printer; paint draws the page on a printer.
-using PrintDialog = std::function<void(QPrinter& printer, const std::function<void(QPrinter&)>& paint)>;
+using PrintDialog =
+    std::function<void(QPrinter& printer, const std::function<void(QPrinter&)>& paint)>;
 
 // "Print plot": a high-resolution landscape printer with the document name "Untitled", handed
 // to dialog. Throws VoltarisError with the reason when the page could not be painted.
 void printPlot(QCustomPlot* plot, const PrintDialog& dialog);
 
 // The ordinary dialogs behind the windows' replaceable hooks.
-void printWithPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint);
+void printWithPreview(QWidget* parent, QPrinter& printer,
+                      const std::function<void(QPrinter&)>& paint);
 // A save (default name "Untitled"; a name without extension takes the chosen type's) or open
 // dialog in folder; empty when cancelled.
 QString chooseFile(QWidget* parent, bool save, const QString& folder, const QString& filter);

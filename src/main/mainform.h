@@ -291,6 +291,7 @@ private:
     TFormVoltageLargeChart* m_largeVoltage = nullptr;
     TFormCurrentLargeChart* m_largeCurrent = nullptr;
     void connectScanCurve();
+    bool m_scanFinishedShown = false; // the finish notice as the I-V curve last saw it
     void applyLargeChartSpans(double voltageSpan, double currentSpan);
     void scanVoltageToCurve(double volts);
     ResultStore* m_resultStore = nullptr;

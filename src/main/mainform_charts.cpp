@@ -53,10 +53,13 @@ void TFormmain::connectScanCurve()
         return;
     connect(m_scanRun, &ScanRun::applyVoltage, this, &TFormmain::scanVoltageToCurve,
             Qt::UniqueConnection);
+    // A sweep ends when the timer finishes it (the notice appears; a "Step" after that leaves
+    // it showing) or when "Stop" closes the panel.
     connect(m_scanRun, &ScanRun::viewChanged, m_scanPlot, [this] {
         const ScanRunView& view = m_scanRun->view();
-        if (view.finishedShown || !view.panelShown)
+        if ((view.finishedShown && !m_scanFinishedShown) || !view.panelShown)
             m_scanPlot->endSweep();
+        m_scanFinishedShown = view.finishedShown;
     });
 }
 
@@ -66,9 +69,9 @@ void TFormmain::scanVoltageToCurve(double volts)
 {
     const ScanRunView& view = m_scanRun->view();
     const bool timedRunStarting = !Ch1Timer->isEnabled() && !view.stepVisible;
-    const bool stepFromFirst = view.stepVisible && !Ch1Timer->isEnabled() &&
-                               (m_scanRun->sentInSweep() == 0 ||
-                                m_scanRun->sentInSweep() >= view.allSteps);
+    const bool stepFromFirst =
+        view.stepVisible && !Ch1Timer->isEnabled() &&
+        (m_scanRun->sentInSweep() == 0 || m_scanRun->sentInSweep() >= view.allSteps);
     if (timedRunStarting || stepFromFirst)
         m_scanPlot->beginSweep();
     m_scanPlot->scanVoltageSent(volts);

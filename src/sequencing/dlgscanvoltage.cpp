@@ -119,10 +119,14 @@ void TFormScanVoltage::ApplyLanguageTexts()
     setWindowTitle(text(41, "Plot"));
     iPlotScanVoltage->setTitle(text(7, "Voltage(V)"));
     const std::pair<QAction*, std::pair<int, const char*>> hints[] = {
-        {scrollAxesAction, {91, "Scroll axes mode"}}, {zoomAxesAction, {92, "Zoom axes mode"}},
-        {zoomOutAction, {93, "Zoom out"}},           {zoomInAction, {94, "Zoom in"}},
-        {zoomRectangleAction, {95, "Zoom rectange"}}, {autoScaleAction, {96, "Auto scale"}},
-        {printAction, {98, "Print plot"}},           {saveImageAction, {99, "Save plot to bmp"}},
+        {scrollAxesAction, {91, "Scroll axes mode"}},
+        {zoomAxesAction, {92, "Zoom axes mode"}},
+        {zoomOutAction, {93, "Zoom out"}},
+        {zoomInAction, {94, "Zoom in"}},
+        {zoomRectangleAction, {95, "Zoom rectange"}},
+        {autoScaleAction, {96, "Auto scale"}},
+        {printAction, {98, "Print plot"}},
+        {saveImageAction, {99, "Save plot to bmp"}},
     };
     for (const auto& [action, key] : hints)
         action->setToolTip(text(key.first, QString::fromUtf8(key.second)));
@@ -188,8 +192,10 @@ void TFormScanVoltage::replotIvCurve()
         bool found = false;
         const QCPRange keys = m_ivTrace->getKeyRange(found);
         const QCPRange values = m_ivTrace->getValueRange(found);
-        iPlotIvCurve->xAxis->setRange(std::min(0.0, keys.lower), std::max(keys.upper, keys.lower + 1e-3) * 1.05);
-        iPlotIvCurve->yAxis->setRange(std::min(0.0, values.lower), std::max(values.upper, values.lower + 1e-3) * 1.1);
+        iPlotIvCurve->xAxis->setRange(std::min(0.0, keys.lower),
+                                      std::max(keys.upper, keys.lower + 1e-3) * 1.05);
+        iPlotIvCurve->yAxis->setRange(std::min(0.0, values.lower),
+                                      std::max(values.upper, values.lower + 1e-3) * 1.1);
     }
     iPlotIvCurve->replot(QCustomPlot::rpQueuedReplot);
 }

@@ -42,15 +42,15 @@ public:
     LivePlot* iPlotScanVoltage = nullptr;
     QCustomPlot* iPlotIvCurve = nullptr;
     QToolBar* toolBar = nullptr;
-    QAction* scrollAxesAction = nullptr;  // "Scroll axes mode", down at start
-    QAction* zoomAxesAction = nullptr;    // "Zoom axes mode"
-    QAction* zoomOutAction = nullptr;     // "Zoom out": halves the spans
-    QAction* zoomInAction = nullptr;      // "Zoom in": doubles the spans
+    QAction* scrollAxesAction = nullptr;    // "Scroll axes mode", down at start
+    QAction* zoomAxesAction = nullptr;      // "Zoom axes mode"
+    QAction* zoomOutAction = nullptr;       // "Zoom out": halves the spans
+    QAction* zoomInAction = nullptr;        // "Zoom in": doubles the spans
     QAction* zoomRectangleAction = nullptr; // "Zoom rectange"
-    QAction* autoScaleAction = nullptr;   // "Auto scale"
-    QAction* printAction = nullptr;       // "Print plot"
-    QAction* saveImageAction = nullptr;   // "Save plot to bmp"
-    QPushButton* cancelButton = nullptr;  // "Cancel"
+    QAction* autoScaleAction = nullptr;     // "Auto scale"
+    QAction* printAction = nullptr;         // "Print plot"
+    QAction* saveImageAction = nullptr;     // "Save plot to bmp"
+    QPushButton* cancelButton = nullptr;    // "Cancel"
     PlotNavigator* navigator = nullptr;
 
     // The dialogs, replaceable for tests; an empty path means cancelled.

@@ -31,8 +31,8 @@ void compareRange(const QCPRange& actual, double lower, double upper)
 // A mouse move with the left button held, as the plot receives it while dragging.
 void dragTo(QWidget* widget, QPoint pos)
 {
-    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &move);
 }
 
@@ -93,7 +93,8 @@ struct Charts
     QCustomPlot* plot() { return chart->plot(); }
     QPoint pixel(double x, double y)
     {
-        return QPoint(qRound(plot()->xAxis->coordToPixel(x)), qRound(plot()->yAxis->coordToPixel(y)));
+        return QPoint(qRound(plot()->xAxis->coordToPixel(x)),
+                      qRound(plot()->yAxis->coordToPixel(y)));
     }
 };
 
@@ -298,7 +299,7 @@ private slots:
         drag(c.plot(), c.pixel(1, 60), c.pixel(1, 75));
         QVERIFY(qAbs(c.chart->markerPosition(0).y() - 75) < 0.5);
         QVERIFY(c.chart->markerReadout(0).startsWith("ΔY = 2")); // about 25
-        QCOMPARE(c.chart->xRange().lower, 0.0); // a line drag is no axis drag
+        QCOMPARE(c.chart->xRange().lower, 0.0);                  // a line drag is no axis drag
 
         c.chart->sbVerMarker->click();
         QCOMPARE(c.chart->markerReadout(0), QString());
@@ -346,10 +347,11 @@ private slots:
         c.open();
         c.saveChoice = dir.filePath("a.plt");
         c.chart->sbSaveData->click();
-        QCOMPARE(contentsOf(c.saveChoice),
-                 QByteArray("Voltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\n"
-                            "0.5\t1.1\t0.5\t2\t0.5\t3\n"
-                            "1\t4\t1\t5.55\t1\t6\n"));
+        QCOMPARE(
+            contentsOf(c.saveChoice),
+            QByteArray("Voltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\n"
+                       "0.5\t1.1\t0.5\t2\t0.5\t3\n"
+                       "1\t4\t1\t5.55\t1\t6\n"));
 
         c.chart->sbClear->click();
         c.openChoice = c.saveChoice;
@@ -370,12 +372,14 @@ private slots:
         c.open();
 
         c.openChoice = dir.filePath("bad.plt");
-        writeTestFile(c.openChoice, "Voltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\n"
-                                    "1\t2\t1\t2\t1\t2\n"
-                                    "2\t3\t2\tx\t2\t3\n");
+        writeTestFile(c.openChoice,
+                      "Voltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\n"
+                      "1\t2\t1\t2\t1\t2\n"
+                      "2\t3\t2\tx\t2\t3\n");
         c.chart->sbLoadData->click();
-        QCOMPARE(c.errors.value(0),
-                 QString("Error Loading Data - \"%1\" line 3: \"x\" is not a number").arg(c.openChoice));
+        QCOMPARE(
+            c.errors.value(0),
+            QString("Error Loading Data - \"%1\" line 3: \"x\" is not a number").arg(c.openChoice));
         QCOMPARE(c.chart->pointCount(0), 1);
         QCOMPARE(c.chart->point(0, 0), QPointF(0.5, 1));
 

@@ -25,7 +25,8 @@ QList<PlotFile::Channel> voltageChannels(const QList<QList<QPointF>>& lists)
     return channels;
 }
 
-const QByteArray Header = "Voltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\n";
+const QByteArray Header =
+    "Voltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\tVoltage(X)\tVoltage(Y)\n";
 
 } // namespace
 
@@ -41,12 +42,11 @@ private slots:
             {{0.5, 5}, {1, 5.1}, {1.5, 5.2}, {2, -0.3}, {2.5, 1e-7}},
             {},
         }));
-        const QByteArray expected = Header +
-                                    "0.5\t12\t0.5\t5\t\t\n"
-                                    "1\t12.25\t1\t5.1\t\t\n"
-                                    "1.5\t0.001\t1.5\t5.2\t\t\n"
-                                    "\t\t2\t-0.3\t\t\n"
-                                    "\t\t2.5\t1e-07\t\t\n";
+        const QByteArray expected = Header + "0.5\t12\t0.5\t5\t\t\n"
+                                             "1\t12.25\t1\t5.1\t\t\n"
+                                             "1.5\t0.001\t1.5\t5.2\t\t\n"
+                                             "\t\t2\t-0.3\t\t\n"
+                                             "\t\t2.5\t1e-07\t\t\n";
         QCOMPARE(text, expected);
     }
 
@@ -111,10 +111,12 @@ private slots:
                                     << "line 2: \"nan\" is not a number";
         QTest::newRow("X without Y") << Header + "1\t2\t3\t\t\t\n"
                                      << "line 2: channel 2 has X without Y";
-        QTest::newRow("point after a gap") << Header + "1\t2\t\t\t\t\n1\t2\t3\t4\t\t\n"
-                                           << "line 3: channel 2 has a point after an empty line of it";
-        QTest::newRow("empty line between points") << Header + "1\t2\t\t\t\t\n\n3\t4\t\t\t\t\n"
-                                                   << "line 3: an empty line lies between the points";
+        QTest::newRow("point after a gap")
+            << Header + "1\t2\t\t\t\t\n1\t2\t3\t4\t\t\n"
+            << "line 3: channel 2 has a point after an empty line of it";
+        QTest::newRow("empty line between points")
+            << Header + "1\t2\t\t\t\t\n\n3\t4\t\t\t\t\n"
+            << "line 3: an empty line lies between the points";
     }
 
     void refusesTextOutOfLayout()
@@ -150,8 +152,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("no/such/folder/a.plt");
-        QVERIFY(errorOf([&] { PlotFile::save(path, voltageChannels({{}, {}, {}})); })
-                    .contains(QDir::toNativeSeparators(path)));
+        QVERIFY(errorOf([&] {
+                    PlotFile::save(path, voltageChannels({{}, {}, {}}));
+                }).contains(QDir::toNativeSeparators(path)));
         QVERIFY(!QFile::exists(path));
     }
 };

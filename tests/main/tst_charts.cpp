@@ -134,7 +134,8 @@ private slots:
         target = dir.filePath("missing/scan.png");
         window.saveImageAction->trigger();
         QVERIFY(errors.value(0).startsWith("Error Saving Data - Cannot create file"));
-        window.runPrintDialog = [&](QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+        window.runPrintDialog = [&](QPrinter& printer,
+                                    const std::function<void(QPrinter&)>& paint) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(dir.filePath("missing/p.pdf"));
             paint(printer);
