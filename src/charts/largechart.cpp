@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -320,39 +321,43 @@ QString LargeChart::text(int key, const QString& fallback) const
 void LargeChart::ApplyLanguageTexts()
 {
     const bool voltage = m_kind == Kind::Voltage;
-    setWindowTitle(voltage ? text(148, "VoltagePlot") : text(147, "CurrentPlot"));
+    setWindowTitle(voltage ? text(TextKey::LargeVoltageChart, "VoltagePlot")
+                           : text(TextKey::LargeCurrentChart, "CurrentPlot"));
     const std::pair<QToolButton*, std::pair<int, const char*>> hints[] = {
-        {sbVerMarker, {87, "Vertical Marker"}},
-        {sbHorMarker, {88, "Horizontal Marker"}},
-        {sbXYMarker, {89, "XY Value Marker"}},
-        {sbLimit, {90, "Limit"}},
-        {sbScrollAxesMode, {91, "Scroll axes mode"}},
-        {sbZoomAxesMode, {92, "Zoom axes mode"}},
-        {sbZoomOut, {93, "Zoom out"}},
-        {sbZoomIn, {94, "Zoom in"}},
-        {sbZoomRectange, {95, "Zoom rectange"}},
-        {sbResume, {96, "Auto scale"}},
-        {sbTrack, {97, "Resume tracking"}},
-        {sbClear, {149, "Clear all data"}},
-        {sbPrint, {98, "Print plot"}},
-        {sbSave, {99, "Save plot to bmp"}},
-        {sbLoadData, {101, "Load plot from file"}},
-        {sbSaveData, {100, "Save plot to file"}},
+        {sbVerMarker, {TextKey::ChartHintFirst + 0, "Vertical Marker"}},
+        {sbHorMarker, {TextKey::ChartHintFirst + 1, "Horizontal Marker"}},
+        {sbXYMarker, {TextKey::ChartHintFirst + 2, "XY Value Marker"}},
+        {sbLimit, {TextKey::ChartHintFirst + 3, "Limit"}},
+        {sbScrollAxesMode, {TextKey::ChartHintFirst + 4, "Scroll axes mode"}},
+        {sbZoomAxesMode, {TextKey::ChartHintFirst + 5, "Zoom axes mode"}},
+        {sbZoomOut, {TextKey::ChartHintFirst + 6, "Zoom out"}},
+        {sbZoomIn, {TextKey::ChartHintFirst + 7, "Zoom in"}},
+        {sbZoomRectange, {TextKey::ChartHintFirst + 8, "Zoom rectange"}},
+        {sbResume, {TextKey::AutoScale, "Auto scale"}},
+        {sbTrack, {TextKey::ChartHintFirst + 10, "Resume tracking"}},
+        {sbClear, {TextKey::ClearAllData, "Clear all data"}},
+        {sbPrint, {TextKey::ChartHintFirst + 11, "Print plot"}},
+        {sbSave, {TextKey::ChartHintFirst + 12, "Save plot to bmp"}},
+        {sbLoadData, {TextKey::ChartHintFirst + 14, "Load plot from file"}},
+        {sbSaveData, {TextKey::ChartHintFirst + 13, "Save plot to file"}},
     };
     for (const auto& [button, key] : hints) {
         const QString hint = text(key.first, QString::fromUtf8(key.second));
         button->setToolTip(hint);
         button->setAccessibleName(hint);
     }
-    m_title->setText(voltage ? text(7, "Voltage(V)") : text(8, "Current(A)"));
+    m_title->setText(voltage ? text(TextKey::VoltageTitle, "Voltage(V)")
+                             : text(TextKey::CurrentTitle, "Current(A)"));
     const char* headings[4] = {"Title", "Max", "Min", "Mean"};
     for (int column = 0; column < 4; ++column)
-        m_legendCells[0][size_t(column)]->setText(text(83 + column, headings[column]));
-    m_plot->xAxis->setLabel(text(12, "Time(S)"));
-    hintText->setText(text(82, "Move X/Y-Axes to zoom or scroll plot"));
-    cancelButton->setText(text(72, "Cancel"));
+        m_legendCells[0][size_t(column)]->setText(
+            text(TextKey::LegendTitle + column, headings[column]));
+    m_plot->xAxis->setLabel(text(TextKey::TimeTitle, "Time(S)"));
+    hintText->setText(text(TextKey::LargeChartHint, "Move X/Y-Axes to zoom or scroll plot"));
+    cancelButton->setText(text(TextKey::CancelButton, "Cancel"));
     for (int c = 0; c < ChannelCount; ++c)
-        SelectCH[c]->setText(text(37 + c, QStringLiteral("Select CH%1").arg(c + 1)));
+        SelectCH[c]->setText(
+            text(TextKey::SelectChannel1 + c, QStringLiteral("Select CH%1").arg(c + 1)));
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -529,7 +534,7 @@ void LargeChart::runGuarded(const QString& errorPrefix, const std::function<void
 void LargeChart::saveData()
 {
     runGuarded(QStringLiteral("Error Saving Data - "), [this] {
-        const QString path = chooseSaveFile(programFolder(), QString::fromLatin1(PlotFilter));
+        const QString path = chooseSaveFile(userFolder(), QString::fromLatin1(PlotFilter));
         if (path.isEmpty())
             return;
         QList<PlotFile::Channel> channels;
@@ -542,7 +547,7 @@ void LargeChart::saveData()
 void LargeChart::loadData()
 {
     runGuarded(QStringLiteral("Error Loading Data - "), [this] {
-        const QString path = chooseOpenFile(programFolder(), QString::fromLatin1(PlotFilter));
+        const QString path = chooseOpenFile(userFolder(), QString::fromLatin1(PlotFilter));
         if (path.isEmpty())
             return;
         // Read whole before anything changes, so a refused file leaves the plot as it was.
@@ -557,7 +562,7 @@ void LargeChart::loadData()
 void LargeChart::saveImage()
 {
     runGuarded(QStringLiteral("Error Saving Data - "), [this] {
-        const QString path = chooseSaveFile(programFolder(), PlotOutput::imageFilter());
+        const QString path = chooseSaveFile(userFolder(), PlotOutput::imageFilter());
         if (path.isEmpty())
             return;
         PlotOutput::saveImage(m_plot, path);

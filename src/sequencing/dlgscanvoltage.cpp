@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -116,26 +117,26 @@ void TFormScanVoltage::ApplyLanguageTexts()
             return fallback; // a short text file keeps the design text
         }
     };
-    setWindowTitle(text(41, "Plot"));
-    iPlotScanVoltage->setTitle(text(7, "Voltage(V)"));
+    setWindowTitle(text(TextKey::ScanPlotTitle, "Plot"));
+    iPlotScanVoltage->setTitle(text(TextKey::VoltageTitle, "Voltage(V)"));
     const std::pair<QAction*, std::pair<int, const char*>> hints[] = {
-        {scrollAxesAction, {91, "Scroll axes mode"}},
-        {zoomAxesAction, {92, "Zoom axes mode"}},
-        {zoomOutAction, {93, "Zoom out"}},
-        {zoomInAction, {94, "Zoom in"}},
-        {zoomRectangleAction, {95, "Zoom rectange"}},
-        {autoScaleAction, {96, "Auto scale"}},
-        {printAction, {98, "Print plot"}},
-        {saveImageAction, {99, "Save plot to bmp"}},
+        {scrollAxesAction, {TextKey::ChartHintFirst + 4, "Scroll axes mode"}},
+        {zoomAxesAction, {TextKey::ChartHintFirst + 5, "Zoom axes mode"}},
+        {zoomOutAction, {TextKey::ChartHintFirst + 6, "Zoom out"}},
+        {zoomInAction, {TextKey::ChartHintFirst + 7, "Zoom in"}},
+        {zoomRectangleAction, {TextKey::ChartHintFirst + 8, "Zoom rectange"}},
+        {autoScaleAction, {TextKey::AutoScale, "Auto scale"}},
+        {printAction, {TextKey::ChartHintFirst + 11, "Print plot"}},
+        {saveImageAction, {TextKey::ChartHintFirst + 12, "Save plot to bmp"}},
     };
     for (const auto& [action, key] : hints)
         action->setToolTip(text(key.first, QString::fromUtf8(key.second)));
     autoScaleAction->setText(autoScaleAction->toolTip());
-    cancelButton->setText(text(72, "Cancel"));
+    cancelButton->setText(text(TextKey::CancelButton, "Cancel"));
     // The sent voltage against the measured current: the voltage plot's title on X, the
     // current plot's on Y.
-    iPlotIvCurve->xAxis->setLabel(text(7, "Voltage(V)"));
-    iPlotIvCurve->yAxis->setLabel(text(8, "Current(A)"));
+    iPlotIvCurve->xAxis->setLabel(text(TextKey::VoltageTitle, "Voltage(V)"));
+    iPlotIvCurve->yAxis->setLabel(text(TextKey::CurrentTitle, "Current(A)"));
     iPlotIvCurve->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -203,7 +204,7 @@ void TFormScanVoltage::replotIvCurve()
 void TFormScanVoltage::saveImage()
 {
     try {
-        const QString path = chooseSaveFile(programFolder(), PlotOutput::imageFilter());
+        const QString path = chooseSaveFile(userFolder(), PlotOutput::imageFilter());
         if (!path.isEmpty())
             PlotOutput::saveImage(iPlotScanVoltage->plot(), path);
     } catch (const std::exception& error) {
