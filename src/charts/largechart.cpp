@@ -281,6 +281,13 @@ void LargeChart::buildPlot()
         }
     }
     m_plot->plotLayout()->setRowStretchFactor(2, 0.001);
+    connect(m_plot, &QCustomPlot::beforeReplot, this, [this] {
+        if (!m_legendStale)
+            return;
+        m_legendStale = false;
+        for (int c = 0; c < ChannelCount; ++c)
+            updateLegend(c);
+    });
     for (int c = 0; c < ChannelCount; ++c)
         updateLegend(c);
 
@@ -449,7 +456,9 @@ void LargeChart::followPoint(int channel, double x, double y)
     else if (first)
         return; // cannot be: a shared container already holds the point
     m_stats[size_t(channel)].add(y);
-    updateLegend(channel);
+    // Formatting the legend for every reading would cost more than the reading itself; the
+    // texts are brought up to date once, just before the next replot draws them.
+    m_legendStale = true;
     if (m_tracking) {
         const bool firstOfPlot = !m_shared[size_t(channel)] && first;
         m_plot->xAxis->setRange(LivePlot::scrollSmooth(m_plot->xAxis->range(), x, firstOfPlot));
@@ -726,5 +735,7 @@ bool LargeChart::limitsShown() const
 
 QString LargeChart::legendText(int row, int column) const
 {
+    if (m_legendStale)
+        m_plot->replot(QCustomPlot::rpImmediateRefresh);
     return m_legendCells[size_t(row)][size_t(column)]->text();
 }

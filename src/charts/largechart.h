@@ -150,6 +150,7 @@ private:
     QCPLayoutGrid* m_legend = nullptr;
     std::array<std::array<QCPTextElement*, 4>, ChannelCount + 1> m_legendCells{};
     bool m_tracking = true;
+    bool m_legendStale = false;
 
     struct Marker
     {
