@@ -156,7 +156,8 @@ void LivePlot::clearChannel(int channel)
 {
     if (channel < 0 || channel >= ChannelCount)
         return;
-    m_graphs[channel]->data()->clear();
+    // A new container, not clear(): a large chart window may share the old one.
+    m_graphs[channel]->setData(QSharedPointer<QCPGraphDataContainer>::create());
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -268,6 +269,7 @@ double LivePlot::nowSeconds() const
 void LivePlot::append(int channel, double x, double y, bool firstPoint)
 {
     m_graphs[channel]->addData(x, y);
+    emit pointAdded(channel, x, y);
     m_plot->xAxis->setRange(scrollSmooth(m_plot->xAxis->range(), x, firstPoint));
     m_plot->yAxis->setRange(scaleMinMax(m_plot->yAxis->range(), y));
 }

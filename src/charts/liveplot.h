@@ -65,6 +65,8 @@ public:
 
 signals:
     void largePlotRequested();
+    // Every point appended, after it was stored; x in seconds of this plot's time base.
+    void pointAdded(int channel, double x, double y);
 
 private:
     bool isEmpty() const;

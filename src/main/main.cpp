@@ -1,4 +1,5 @@
 // Voltaris: builds the program's objects in one place and runs the event loop.
+#include "charts/largechart.h"
 #include "link/amperoocx.h"
 #include "link/porttable.h"
 #include "main/mainform.h"
@@ -48,6 +49,9 @@ int main(int argc, char* argv[])
     mainForm.setAboutBox(&aboutBox);
     TFormFixedSelect fillDialog(mainForm.loadSource(), &mainForm);
     mainForm.setFillDialog(&fillDialog);
+    TFormVoltageLargeChart largeVoltageChart(mainForm.loadSource(), &mainForm);
+    TFormCurrentLargeChart largeCurrentChart(mainForm.loadSource(), &mainForm);
+    mainForm.setLargeCharts(&largeVoltageChart, &largeCurrentChart);
     TFormGoNGDatabase resultsBrowser(mainForm.loadSource(), results, &mainForm);
     mainForm.setResults(&results, &resultsBrowser);
 

@@ -792,8 +792,11 @@ void TFormmain::ApplyPowerType()
         MaxCurrent[c] = match->maxima[2 * c + 1];
     }
     DisplayPrecision = match->Precision;
-    iPlotVoltage->setYSpan(*std::max_element(MaxVoltage.begin(), MaxVoltage.end()) + 1.0);
-    iPlotCurrent->setYSpan(*std::max_element(MaxCurrent.begin(), MaxCurrent.end()) + 0.5);
+    const double voltageSpan = *std::max_element(MaxVoltage.begin(), MaxVoltage.end()) + 1.0;
+    const double currentSpan = *std::max_element(MaxCurrent.begin(), MaxCurrent.end()) + 0.5;
+    iPlotVoltage->setYSpan(voltageSpan);
+    iPlotCurrent->setYSpan(currentSpan);
+    applyLargeChartSpans(voltageSpan, currentSpan);
     for (int c = 0; c < 3; ++c) {
         channels[c].knobVoltage->setPositionMax(MaxVoltage[c]);
         channels[c].knobCurrent->setPositionMax(MaxCurrent[c]);

@@ -35,6 +35,8 @@ class TFormGoNGDatabase;
 class TFormFastKey;
 class TFormFixedSelect;
 class TFormScanVoltage;
+class TFormVoltageLargeChart;
+class TFormCurrentLargeChart;
 class TScanVoltage;
 class TestListGrid;
 class TLoadSource;
@@ -90,6 +92,11 @@ public:
     void setConfigDialog(TFormConfigSys* dialog) { m_configDialog = dialog; }
     void setFastKeyDialog(TFormFastKey* dialog);
     void setScanPlotWindow(TFormScanVoltage* window);
+    // The large chart windows: opened by a double-click on a small plot or its "LargePlot"
+    // item, and fed each point the small plot takes.
+    void setLargeCharts(TFormVoltageLargeChart* voltage, TFormCurrentLargeChart* current);
+    void OpenLargeVoltageChart();
+    void OpenLargeCurrentChart();
     void setFillDialog(TFormFixedSelect* dialog);
     void setResults(ResultStore* store, TFormGoNGDatabase* browser);
     void setAboutBox(TFormAbout* box) { m_aboutBox = box; }
@@ -312,6 +319,12 @@ private:
     std::array<std::unique_ptr<TScanVoltage>, 3> m_scanVoltages;
     TFormFastKey* m_fastKeyDialog = nullptr;
     TFormScanVoltage* m_scanPlot = nullptr;
+    TFormVoltageLargeChart* m_largeVoltage = nullptr;
+    TFormCurrentLargeChart* m_largeCurrent = nullptr;
+    void connectScanCurve();
+    bool m_scanFinishedShown = false; // the finish notice as the I-V curve last saw it
+    void applyLargeChartSpans(double voltageSpan, double currentSpan);
+    void scanVoltageToCurve(double volts);
     ResultStore* m_resultStore = nullptr;
     TFormGoNGDatabase* m_resultsBrowser = nullptr;
     QFont m_designFont;

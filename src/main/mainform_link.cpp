@@ -150,8 +150,11 @@ void TFormmain::showMeasuredAll(Quantity quantity, const std::array<double, 3>& 
     if (quantity == Quantity::Voltage) {
         if (m_scanPlot && m_scanPlot->isVisible())
             m_scanPlot->addVoltages(values[0], values[1], values[2]);
-    } else if (m_goNgRun->view().panelShown) {
-        m_goNgRun->judge(values[selectedChannel()]);
+    } else {
+        if (m_scanPlot)
+            m_scanPlot->scanCurrentMeasured(values[selectedChannel()]);
+        if (m_goNgRun->view().panelShown)
+            m_goNgRun->judge(values[selectedChannel()]);
     }
 }
 

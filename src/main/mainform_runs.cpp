@@ -144,6 +144,7 @@ void TFormmain::setResults(ResultStore* store, TFormGoNGDatabase* browser)
 void TFormmain::setScanPlotWindow(TFormScanVoltage* window)
 {
     m_scanPlot = window;
+    connectScanCurve();
 }
 
 void TFormmain::setFillDialog(TFormFixedSelect* dialog)

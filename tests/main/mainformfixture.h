@@ -2,6 +2,7 @@
 
 #include "testsupport.h"
 
+#include "charts/largechart.h"
 #include "link/amperoocx.h"
 #include "link/porttable.h"
 #include "support/faultysupply.h"
@@ -68,6 +69,8 @@ struct MainFormFixture
     std::unique_ptr<TFormScanVoltage> scanPlot;
     std::unique_ptr<TFormConfigSys> configDialog;
     std::unique_ptr<TFormFixedSelect> fillDialog;
+    std::unique_ptr<TFormVoltageLargeChart> largeVoltage;
+    std::unique_ptr<TFormCurrentLargeChart> largeCurrent;
     std::function<int(TFormFastKey&)> execFastKeyDialog;
     std::function<int(TFormFixedSelect&)> execFillDialog;
 
@@ -81,6 +84,8 @@ struct MainFormFixture
     }
     ~MainFormFixture()
     {
+        largeCurrent.reset();
+        largeVoltage.reset();
         fillDialog.reset();
         configDialog.reset();
         scanPlot.reset();
@@ -137,6 +142,9 @@ struct MainFormFixture
         form->setConfigDialog(configDialog.get());
         fillDialog = std::make_unique<TFormFixedSelect>(form->loadSource());
         form->setFillDialog(fillDialog.get());
+        largeVoltage = std::make_unique<TFormVoltageLargeChart>(form->loadSource());
+        largeCurrent = std::make_unique<TFormCurrentLargeChart>(form->loadSource());
+        form->setLargeCharts(largeVoltage.get(), largeCurrent.get());
         return *form;
     }
 
