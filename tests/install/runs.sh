@@ -16,6 +16,8 @@ mkdir -p "$work/home"
 
 export HOME="$work/home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="voltaris.files.debug=true"
 export LC_ALL=C.UTF-8
@@ -44,7 +46,7 @@ start() {
 # until_logged <name> <text>: waits (at most 60 s) until the run's log holds the text.
 until_logged() {
     for _ in $(seq 600); do
-        grep -qF -- "$2" "$work/$1.log" && return 0
+        grep -qF -- "$2" "$work/$1.log" 2>/dev/null && return 0
         sleep 0.1
     done
     fail "$1 did not log: $2"
