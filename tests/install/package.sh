@@ -19,7 +19,7 @@ echo "depends: $depends"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for needed in libqt6widgets6 libqt6serialport6 libqt6sql6 libqt6network6 qt6-qpa-plugins \
+for needed in libqt6widgets6 libqt6sql6 libqt6network6 libqcustomplot2.1-qt6 qt6-qpa-plugins \
               libqt6sql6-sqlite; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed"
 done
@@ -34,7 +34,7 @@ for size in 16 32 48 64 128 256; do
     png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png"
     [ -f "$png" ] || fail "no ${size}x${size} icon"
     # The PNG header holds width and height as big-endian 32-bit numbers at offsets 16 and 20.
-    [ "$(od -An -tu1 -j16 -N8 "$png" | tr -s ' ')" = " 0 0 0 $size 0 0 0 $size" ] \
+    [ "$(od --endian=big -An -tu4 -j16 -N8 "$png" | xargs)" = "$size $size" ] \
         || fail "$png is not $size by $size"
 done
 
