@@ -11,11 +11,14 @@
 #include "sequencing/dlgfastkey.h"
 #include "sequencing/dlgfixedselect.h"
 #include "sequencing/dlgscanvoltage.h"
+#include "settings/dlgabout.h"
 #include "settings/dlgconfigsys.h"
 #include "widgets/widgetaccessibility.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <qcustomplot.h>
+#include <xlsxwriter.h>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -81,6 +84,12 @@ int main(int argc, char* argv[])
     mainForm.setScanPlotWindow(&scanPlot);
     TFormConfigSys configDialog(mainForm.loadSource(), &mainForm);
     mainForm.setConfigDialog(&configDialog);
+    const QStringList libraryVersions{
+        QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())),
+        QStringLiteral("QCustomPlot %1").arg(QStringLiteral(QCUSTOMPLOT_VERSION_STR)),
+        QStringLiteral("libxlsxwriter %1").arg(QString::fromLatin1(lxw_version()))};
+    TFormAbout aboutBox(mainForm.loadSource(), libraryVersions, &mainForm);
+    mainForm.setAboutBox(&aboutBox);
     TFormFixedSelect fillDialog(mainForm.loadSource(), &mainForm);
     mainForm.setFillDialog(&fillDialog);
     TFormGoNGDatabase resultsBrowser(mainForm.loadSource(), results, &mainForm);
