@@ -86,7 +86,7 @@ grep -qF "$ready" "$work/second.log" && fail "the second start read its files"
 echo "portable run beside it: everything in its own folder"
 portable="$work/portable"
 mkdir -p "$portable"
-cp "$installed" "$data"/* "$portable"/
+cp -r "$installed" "$data"/* "$portable"/
 start portable "$portable/voltaris"
 second=$last
 until_logged portable "$ready"
