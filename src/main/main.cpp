@@ -4,6 +4,7 @@
 #include "link/porttable.h"
 #include "main/mainform.h"
 #include "main/quitsignals.h"
+#include "main/singleinstance.h"
 #include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "results/dlggongdatabase.h"
@@ -16,19 +17,62 @@
 #include "widgets/widgetaccessibility.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <qcustomplot.h>
 #include <xlsxwriter.h>
 #include <QScreen>
 #include <QStyleFactory>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Before anything asks where files live: the user's data folder is named after it.
     QApplication::setApplicationName("Voltaris");
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     installWidgetAccessibility();
 
     Clock& clock = Clock::system();
+
+    // Before the link, the windows or AllParam.Par: a second start touches none of them.
+    SingleInstance instance(clock, userFolder());
+    switch (instance.acquire()) {
+    case SingleInstance::Start::First:
+        break;
+    case SingleInstance::Start::Unlocked:
+        std::fprintf(stderr,
+                     "Voltaris: cannot write the lock file %s; not guarded against a "
+                     "second start.\n",
+                     qPrintable(instance.lockFilePath()));
+        break;
+    case SingleInstance::Start::AlreadyRunning: {
+        std::fprintf(stderr, "Voltaris is already running (lock file %s).\n",
+                     qPrintable(instance.lockFilePath()));
+        bool raised = false;
+        // Queued: the answer may come before the loop runs, and quit() outside it is lost.
+        QObject::connect(
+            &instance, &SingleInstance::raiseAnswered, &app,
+            [&](bool delivered) {
+                raised = delivered;
+                QApplication::quit();
+            },
+            Qt::QueuedConnection);
+        instance.askRunningToRaise();
+        app.exec();
+        if (raised) {
+            std::fprintf(stderr, "Its window was brought to the front.\n");
+            return 0;
+        }
+        QMessageBox::information(
+            nullptr, QStringLiteral("Voltaris"),
+            QStringLiteral("Voltaris is already running. Close it before starting it again.\n\n"
+                           "Lock file: %1")
+                .arg(instance.lockFilePath()));
+        return 1;
+    }
+    }
+
     PortTable ports;
     AmperoOcx link(clock, ports);
     ResultStore results(userFolder());  // outlives every window that queries it
@@ -56,6 +100,11 @@ int main(int argc, char* argv[])
     mainForm.setResults(&results, &resultsBrowser);
 
     closeOnQuitSignals(&mainForm);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &mainForm, [&mainForm] {
+        mainForm.setWindowState(mainForm.windowState() & ~Qt::WindowMinimized);
+        mainForm.raise();
+        mainForm.activateWindow();
+    });
     // Without a window manager to maximise it, the window still takes the whole screen.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         mainForm.setGeometry(screen->availableGeometry());

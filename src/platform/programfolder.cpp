@@ -36,8 +36,8 @@ FileLocations detectFileLocations(const QString& programFolder, const QString& u
 {
     FileLocations locations;
     locations.programFolder = programFolder;
-    const QString dataFolder =
-        QDir::cleanPath(QDir(programFolder).absoluteFilePath(QStringLiteral(VOLTARIS_DATA_FROM_BIN)));
+    const QString dataFolder = QDir::cleanPath(
+        QDir(programFolder).absoluteFilePath(QStringLiteral(VOLTARIS_DATA_FROM_BIN)));
     const bool installedLayout = QFileInfo(dataFolder).isDir();
     const bool writable = QFileInfo(programFolder).isWritable();
     if (!installedLayout && writable) {
@@ -55,9 +55,9 @@ const FileLocations& fileLocations()
 {
     std::optional<FileLocations>& locations = current();
     if (!locations)
-        locations = detectFileLocations(
-            QCoreApplication::applicationDirPath(),
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        locations =
+            detectFileLocations(QCoreApplication::applicationDirPath(),
+                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     return *locations;
 }
 

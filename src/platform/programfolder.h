@@ -11,10 +11,11 @@
 //   user's data folder (QStandardPaths::AppDataLocation, ~/.local/share/Voltaris).
 // - A portable run: any other folder, such as the build folder. Everything, shipped or written,
 //   lies in the program folder, as the program has always kept it.
-struct FileLocations {
-    QString programFolder;  // the folder of the running executable
-    QString dataFolder;     // installed read-only files; empty in a portable run
-    QString userFolder;     // files the program writes; the program folder in a portable run
+struct FileLocations
+{
+    QString programFolder; // the folder of the running executable
+    QString dataFolder;    // installed read-only files; empty in a portable run
+    QString userFolder;    // files the program writes; the program folder in a portable run
     bool portable = true;
 };
 

@@ -49,7 +49,7 @@ private slots:
 
     void shippedFilesPreferTheUsersCopy_data()
     {
-        QTest::addColumn<QStringList>("holders");  // of user, data, program: those with the file
+        QTest::addColumn<QStringList>("holders"); // of user, data, program: those with the file
         QTest::addColumn<QString>("expected");
         QTest::newRow("all three") << QStringList{"user", "data", "program"} << "user";
         QTest::newRow("data and program") << QStringList{"data", "program"} << "data";
