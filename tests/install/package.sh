@@ -20,7 +20,7 @@ echo "depends: $depends"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 for needed in libqt6widgets6 libqt6sql6 libqt6network6 libqcustomplot2.1-qt6 qt6-qpa-plugins \
-              libqt6sql6-sqlite; do
+              libqt6sql6-sqlite libqt6sql6-psql; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed"
 done
 
