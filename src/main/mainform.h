@@ -218,6 +218,10 @@ private:
                            const QString& stepName, const QString& stopName);
     void buildStatusBar();
     void placeRunPanels();
+    void fitToScreen();
+    void scaleFonts();
+    void fitGridColumns();
+    void applyAccessibleNames();
 
     void ApplyLanguageTexts();
     QString text(int key) const;
@@ -284,6 +288,7 @@ private:
     ResultStore* m_resultStore = nullptr;
     TFormGoNGDatabase* m_resultsBrowser = nullptr;
     QFont m_designFont;
+    bool m_layoutRecorded = false;
 
 public:
     // Components, named as their objectName.

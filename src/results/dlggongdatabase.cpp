@@ -201,6 +201,13 @@ void TFormGoNGDatabase::ApplyLanguageTexts(const TLoadSource& texts)
     RadioButtonCurrentLine->setText(texts.GetText(129));
     RadioButtonAllLines->setText(texts.GetText(130));
     ButtonExport->setText(texts.GetText(131));
+    // The query fields sit beside check boxes, which assistive tools do not take as their
+    // labels; they are named after them.
+    TeThemeComboBox1->setAccessibleName(TeThemeCheckBox1->text());
+    DateTimePicker1->setAccessibleName(TeThemeCheckBox3->text());
+    DateTimePicker2->setAccessibleName(TeThemeCheckBox3->text() + u' ' + LabelDateTo->text());
+    DateTimePicker3->setAccessibleName(TeThemeCheckBox4->text());
+    DateTimePicker4->setAccessibleName(TeThemeCheckBox4->text() + u' ' + LabelTimeTo->text());
     m_deleteQuestion = texts.GetText(151);
 }
 

@@ -106,6 +106,16 @@ void SevenSegmentDisplay::setDecimals(int decimals)
     refreshText();
 }
 
+void SevenSegmentDisplay::setUnit(const QString& unit)
+{
+    m_unit = unit;
+}
+
+QString SevenSegmentDisplay::spokenText() const
+{
+    return m_unit.isEmpty() ? m_text : m_text + QLatin1Char(' ') + m_unit;
+}
+
 void SevenSegmentDisplay::setColor(const QColor& color)
 {
     m_color = color;
@@ -139,7 +149,7 @@ void SevenSegmentDisplay::refreshText()
         return;
     m_text = text;
     update();
-    QAccessibleValueChangeEvent accessibleEvent(this, m_text);
+    QAccessibleValueChangeEvent accessibleEvent(this, spokenText());
     QAccessible::updateAccessibility(&accessibleEvent);
 }
 

@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(runTool({"lang-build", source, first}).exitCode, 0);
 
         const QStringList texts = readLanguageTexts(readWholeFile(first), first);
-        QCOMPARE(texts.size(), 153);
-        QCOMPARE(readWholeFile(first).left(2), QByteArray("\x9a\x00", 2));
+        QCOMPARE(texts.size(), 165);
+        QCOMPARE(readWholeFile(first).left(2), QByteArray("\xa6\x00", 2));
         TLoadSource builtIn;
         builtIn.LoadBuiltInEnglish();
         QCOMPARE(texts, builtIn.Texts);
