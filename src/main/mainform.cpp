@@ -194,8 +194,8 @@ void TFormmain::buildLayout()
     auto* left = new QVBoxLayout;
     left->addWidget(buildChannelTabs(), 1);
     left->addWidget(buildOutputGroup(), 0);
-    bottom->addLayout(left, 3);
-    bottom->addWidget(buildModeTabs(), 2);
+    bottom->addLayout(left, 1);
+    bottom->addWidget(buildModeTabs(), 1);
     column->addLayout(bottom, 4);
     setCentralWidget(central);
 
@@ -213,6 +213,7 @@ QWidget* TFormmain::buildToolBar()
     auto* bar = named(new QToolBar(this), "ToolBar");
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(24, 24));
     auto add = [bar](const QString& name, const QString& caption, QStyle::StandardPixmap icon) {
         auto* button = named(new QToolButton(bar), name);
         button->setText(caption);
@@ -247,8 +248,9 @@ QWidget* TFormmain::buildPlots()
     iPlotVoltage->setYDecimals(3);
     iPlotCurrent->setYRange(0, 10);
     iPlotCurrent->setYDecimals(2);
-    iPlotVoltage->setMinimumHeight(180);
-    iPlotCurrent->setMinimumHeight(180);
+    // The plots take the room the controls leave; this much keeps a trace readable.
+    iPlotVoltage->setMinimumHeight(110);
+    iPlotCurrent->setMinimumHeight(110);
     iPlotVoltage->autoScaleAction()->setObjectName("pmVoltageAutoScale");
     iPlotVoltage->largePlotAction()->setObjectName("pmVoltageLargePlot");
     iPlotCurrent->autoScaleAction()->setObjectName("pmCurrentAutoScale");
@@ -410,7 +412,7 @@ QWidget* TFormmain::buildQuickSetPage()
         button->setCheckable(true);
         button->setProperty("tag", i);
         fastKeyGroup->addButton(button, i);
-        keys->addWidget(button, i / 2, i % 2);
+        keys->addWidget(button, i / 5, i % 5);
         tbFastKey[i] = button;
     }
     column->addWidget(TeThemeGroupBoxFastKey);

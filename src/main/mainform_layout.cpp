@@ -37,7 +37,8 @@ void fitColumnsToContent(QTableWidget* grid)
         return;
     const QFontMetrics metrics(grid->font());
     // The cell's own margins on both sides, and a little air.
-    const int padding = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 8;
+    const int padding =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 4;
     std::vector<int> widths(size_t(columns), metrics.horizontalAdvance(QStringLiteral("000")) + padding);
     for (int row = 0; row < grid->rowCount(); ++row) {
         for (int column = 0; column < columns; ++column) {

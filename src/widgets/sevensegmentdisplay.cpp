@@ -80,7 +80,8 @@ struct Glyph
 SevenSegmentDisplay::SevenSegmentDisplay(QWidget* parent) : QWidget(parent)
 {
     installWidgetAccessibility();
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Grows no taller than its natural height, but gives some of it up on a small screen.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 void SevenSegmentDisplay::setValue(double value)
@@ -160,7 +161,7 @@ QSize SevenSegmentDisplay::sizeHint() const
 
 QSize SevenSegmentDisplay::minimumSizeHint() const
 {
-    return {m_digits * 8 + 6, 18};
+    return {m_digits * 8 + 6, 28};
 }
 
 void SevenSegmentDisplay::paintEvent(QPaintEvent*)

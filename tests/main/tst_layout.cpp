@@ -101,10 +101,15 @@ QString captionCut(const QWidget* widget)
     return QString();
 }
 
-// Cells whose text is wider than their column.
+// Cells whose text is wider than their column, and columns that run out of the grid's view.
 QStringList cutCells(const QTableWidget* grid)
 {
     QStringList cut;
+    int total = 0;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        total += grid->columnWidth(column);
+    if (total > grid->viewport()->width())
+        cut << QStringLiteral("columns %1 wide in %2").arg(total).arg(grid->viewport()->width());
     const QFontMetrics metrics(grid->font());
     for (int row = 0; row < grid->rowCount(); ++row) {
         for (int column = 0; column < grid->columnCount(); ++column) {
@@ -181,8 +186,8 @@ private slots:
         // The toolbar shows every button; none went into its overflow menu.
         for (QToolButton* button : {form.tbConfig, form.tbSave, form.tbOpen, form.tbHelp})
             QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
-        QCOMPARE(cutCells(form.TeThemeStringGridGoNg), QStringList());
-        QCOMPARE(cutCells(form.TeThemeStringGridList), QStringList());
+        QCOMPARE(cutCells(form.TeThemeStringGridGoNg).join(", "), QString());
+        QCOMPARE(cutCells(form.TeThemeStringGridList).join(", "), QString());
     }
 
     void fontsFollowTheWindow()
