@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
     Clock& clock = Clock::system();
     PortTable ports;
     AmperoOcx link(clock, ports);
-    ResultStore results(programFolder());  // outlives every window that queries it
+    ResultStore results(userFolder());  // outlives every window that queries it
 
     // The windows in their creation order; each lives until the program ends.
     TFormmain mainForm(MainFormDeps{&clock, &link, &ports, {}, {}});

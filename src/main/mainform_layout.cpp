@@ -3,6 +3,7 @@
 #include "mainform.h"
 
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 #include "widgets/knob.h"
 #include "widgets/ledrectangle.h"
 #include "widgets/sevensegmentdisplay.h"
@@ -84,19 +85,19 @@ void TFormmain::applyAccessibleNames()
     for (int c = 0; c < 3; ++c) {
         const QString n = QString::number(c + 1);
         ChannelControls& ch = channels[c];
-        ch.measuredVoltage->setAccessibleName(spoken(153).arg(n));
-        ch.measuredCurrent->setAccessibleName(spoken(154).arg(n));
-        ch.knobVoltage->setAccessibleName(spoken(155).arg(n));
-        ch.knobCurrent->setAccessibleName(spoken(156).arg(n));
-        ch.presetVoltage->setAccessibleName(spoken(157).arg(n));
-        ch.presetCurrent->setAccessibleName(spoken(158).arg(n));
-        ch.summaryVoltage->setAccessibleName(spoken(159).arg(n));
-        ch.summaryCurrent->setAccessibleName(spoken(160).arg(n));
+        ch.measuredVoltage->setAccessibleName(spoken(TextKey::MeasuredVoltageName).arg(n));
+        ch.measuredCurrent->setAccessibleName(spoken(TextKey::MeasuredCurrentName).arg(n));
+        ch.knobVoltage->setAccessibleName(spoken(TextKey::VoltageKnobName).arg(n));
+        ch.knobCurrent->setAccessibleName(spoken(TextKey::CurrentKnobName).arg(n));
+        ch.presetVoltage->setAccessibleName(spoken(TextKey::VoltageSetpointReadoutName).arg(n));
+        ch.presetCurrent->setAccessibleName(spoken(TextKey::CurrentSetpointReadoutName).arg(n));
+        ch.summaryVoltage->setAccessibleName(spoken(TextKey::SummaryVoltageName).arg(n));
+        ch.summaryCurrent->setAccessibleName(spoken(TextKey::SummaryCurrentName).arg(n));
     }
-    iSwitchToggleRun->setAccessibleName(spoken(161));
-    iSwitchToggleLocal->setAccessibleName(spoken(162));
-    iLedRectangleRx->setAccessibleName(spoken(163));
-    iLedRectangleTx->setAccessibleName(spoken(164));
+    iSwitchToggleRun->setAccessibleName(spoken(TextKey::OutputSwitchName));
+    iSwitchToggleLocal->setAccessibleName(spoken(TextKey::LocalSwitchName));
+    iLedRectangleRx->setAccessibleName(spoken(TextKey::ReceiveLampName));
+    iLedRectangleTx->setAccessibleName(spoken(TextKey::TransmitLampName));
 }
 
 void TFormmain::fitToScreen()
