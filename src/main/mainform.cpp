@@ -150,7 +150,12 @@ void TFormmain::FormCreate()
     TimerReadData->setEnabled(true);
     // The form resizer records the layout: fonts scale from here on.
     m_designFont = font();
-    m_designSize = m_designSize.expandedTo(minimumSizeHint());
+    // A little over the least size, so rounding in scaled font metrics cannot make the layout
+    // outgrow the window and the window grow with it.
+    m_designSize = m_designSize.expandedTo(minimumSizeHint() * 1.05);
+    // The window's least size is that of the design font: a window made smaller after it grew
+    // is not held back by its larger fonts, which shrink once the new size is known.
+    setMinimumSize(minimumSizeHint());
     m_layoutRecorded = true;
     fitToScreen();
     TeThemePageControl->setCurrentIndex(0);
@@ -203,9 +208,9 @@ void TFormmain::buildLayout()
     buildRunPanels();
     buildStatusBar();
     for (QTableWidget* grid : {TeThemeStringGridList, TeThemeStringGridGoNg}) {
-        connect(grid->model(), &QAbstractItemModel::dataChanged, this, &TFormmain::fitGridColumns);
-        connect(grid->model(), &QAbstractItemModel::rowsInserted, this, &TFormmain::fitGridColumns);
-        connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, &TFormmain::fitGridColumns);
+        connect(grid->model(), &QAbstractItemModel::dataChanged, this, &TFormmain::refitGridColumns);
+        connect(grid->model(), &QAbstractItemModel::rowsInserted, this, &TFormmain::refitGridColumns);
+        connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, &TFormmain::refitGridColumns);
     }
 }
 

@@ -221,6 +221,8 @@ private:
     void fitToScreen();
     void scaleFonts();
     void fitGridColumns();
+    // Fits the columns once, after the cell changes now under way (a refill changes every cell).
+    void refitGridColumns();
     void applyAccessibleNames();
 
     void ApplyLanguageTexts();
@@ -289,6 +291,7 @@ private:
     TFormGoNGDatabase* m_resultsBrowser = nullptr;
     QFont m_designFont;
     bool m_layoutRecorded = false;
+    bool m_gridRefitPending = false;
 
 public:
     // Components, named as their objectName.

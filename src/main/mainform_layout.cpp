@@ -143,6 +143,20 @@ void TFormmain::fitGridColumns()
     }
 }
 
+void TFormmain::refitGridColumns()
+{
+    if (m_gridRefitPending)
+        return;
+    m_gridRefitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_gridRefitPending = false;
+            fitGridColumns();
+        },
+        Qt::QueuedConnection);
+}
+
 void TFormmain::placeRunPanels()
 {
     if (!PanelScan.frame || !TeThemePageControl1)

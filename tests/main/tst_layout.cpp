@@ -156,6 +156,8 @@ private slots:
         form.resize(room);
         QCoreApplication::processEvents();
         QCOMPARE(form.size(), room);
+        // What the controls need at the scaled font fits the window.
+        QCOMPARE(form.minimumSizeHint().boundedTo(room), form.minimumSizeHint());
         const double points = form.centralWidget()->font().pointSizeF();
         QVERIFY2(points >= 8.0 && points <= 48.0, qPrintable(QString::number(points)));
 
