@@ -10,10 +10,13 @@
 #include "sequencing/dlgfastkey.h"
 #include "sequencing/dlgfixedselect.h"
 #include "sequencing/dlgscanvoltage.h"
+#include "settings/dlgabout.h"
 #include "settings/dlgconfigsys.h"
 #include "widgets/widgetaccessibility.h"
 
 #include <QApplication>
+#include <qcustomplot.h>
+#include <xlsxwriter.h>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -37,6 +40,12 @@ int main(int argc, char* argv[])
     mainForm.setScanPlotWindow(&scanPlot);
     TFormConfigSys configDialog(mainForm.loadSource(), &mainForm);
     mainForm.setConfigDialog(&configDialog);
+    const QStringList libraryVersions{
+        QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())),
+        QStringLiteral("QCustomPlot %1").arg(QStringLiteral(QCUSTOMPLOT_VERSION_STR)),
+        QStringLiteral("libxlsxwriter %1").arg(QString::fromLatin1(lxw_version()))};
+    TFormAbout aboutBox(mainForm.loadSource(), libraryVersions, &mainForm);
+    mainForm.setAboutBox(&aboutBox);
     TFormFixedSelect fillDialog(mainForm.loadSource(), &mainForm);
     mainForm.setFillDialog(&fillDialog);
     TFormGoNGDatabase resultsBrowser(mainForm.loadSource(), results, &mainForm);

@@ -100,21 +100,28 @@ enum : int {
     FillValueLabel = 150,
     DeleteQuestion = 151,
     ResultsBrowserTitle = 152,
+    HelpContents = 153,     // help window: contents, back, forward, find
+    HelpBack = 154,
+    HelpForward = 155,
+    HelpFind = 156,
+    AboutLibraries = 157,   // about box: the label before the library versions
+    HelpFindPrevious = 158,
+    HelpFindNext = 159,
     // Names assistive tools read out for the instruments; %1 is the channel number.
-    MeasuredVoltageName = 153,
-    MeasuredCurrentName = 154,
-    VoltageKnobName = 155,
-    CurrentKnobName = 156,
-    VoltageSetpointReadoutName = 157,
-    CurrentSetpointReadoutName = 158,
-    SummaryVoltageName = 159,
-    SummaryCurrentName = 160,
-    OutputSwitchName = 161,
-    LocalSwitchName = 162,
-    ReceiveLampName = 163,
-    TransmitLampName = 164,
+    MeasuredVoltageName = 160,
+    MeasuredCurrentName = 161,
+    VoltageKnobName = 162,
+    CurrentKnobName = 163,
+    VoltageSetpointReadoutName = 164,
+    CurrentSetpointReadoutName = 165,
+    SummaryVoltageName = 166,
+    SummaryCurrentName = 167,
+    OutputSwitchName = 168,
+    LocalSwitchName = 169,
+    ReceiveLampName = 170,
+    TransmitLampName = 171,
 };
 
-// Entries a complete language file holds: keys 0 to 164.
-constexpr int count = 165;
+// Entries a complete language file holds: keys 0 to 171.
+constexpr int count = 172;
 } // namespace TextKey
