@@ -17,6 +17,7 @@
 #include "widgets/ledrectangle.h"
 #include "widgets/sevensegmentdisplay.h"
 #include "widgets/switchtoggle.h"
+#include "widgets/verdictstyle.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -144,7 +145,16 @@ void TFormmain::FormCreate()
     LoadConfig();
     InitGridHeaders();
     m_session->start();
+    // The form resizer records the layout: fonts scale from here on.
     m_designFont = font();
+    // A little over the least size, so rounding in scaled font metrics cannot make the layout
+    // outgrow the window and the window grow with it.
+    m_designSize = m_designSize.expandedTo(minimumSizeHint() * 1.05);
+    // The window's least size is that of the design font: a window made smaller after it grew
+    // is not held back by its larger fonts, which shrink once the new size is known.
+    setMinimumSize(minimumSizeHint());
+    m_layoutRecorded = true;
+    fitToScreen();
     TeThemePageControl->setCurrentIndex(0);
     RunPanelOpen = false;
 }
@@ -163,21 +173,6 @@ void TFormmain::FormShow()
     m_session->prepare();
     RecorderBaseName = TeThemeEdit1->text();
     EnableControls(false);
-}
-
-void TFormmain::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    placeRunPanels();
-    // Fonts follow the window size, between 8 and 48 points, as the controls stretch.
-    const double scale = qMin(double(width()) / m_designSize.width(),
-                              double(height()) / m_designSize.height());
-    if (m_designFont.pointSizeF() > 0) {
-        QFont scaled = m_designFont;
-        scaled.setPointSizeF(qBound(8.0, m_designFont.pointSizeF() * qMax(1.0, scale), 48.0));
-        if (scaled.pointSizeF() != centralWidget()->font().pointSizeF())
-            centralWidget()->setFont(scaled);
-    }
 }
 
 void TFormmain::buildLayout()
@@ -200,13 +195,18 @@ void TFormmain::buildLayout()
     auto* left = new QVBoxLayout;
     left->addWidget(buildChannelTabs(), 1);
     left->addWidget(buildOutputGroup(), 0);
-    bottom->addLayout(left, 3);
-    bottom->addWidget(buildModeTabs(), 2);
+    bottom->addLayout(left, 1);
+    bottom->addWidget(buildModeTabs(), 1);
     column->addLayout(bottom, 4);
     setCentralWidget(central);
 
     buildRunPanels();
     buildStatusBar();
+    for (QTableWidget* grid : {TeThemeStringGridList, TeThemeStringGridGoNg}) {
+        connect(grid->model(), &QAbstractItemModel::dataChanged, this, &TFormmain::refitGridColumns);
+        connect(grid->model(), &QAbstractItemModel::rowsInserted, this, &TFormmain::refitGridColumns);
+        connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, &TFormmain::refitGridColumns);
+    }
 }
 
 QWidget* TFormmain::buildToolBar()
@@ -214,6 +214,7 @@ QWidget* TFormmain::buildToolBar()
     auto* bar = named(new QToolBar(this), "ToolBar");
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(24, 24));
     auto add = [bar](const QString& name, const QString& caption, QStyle::StandardPixmap icon) {
         auto* button = named(new QToolButton(bar), name);
         button->setText(caption);
@@ -254,8 +255,9 @@ QWidget* TFormmain::buildPlots()
     iPlotVoltage->setYDecimals(3);
     iPlotCurrent->setYRange(0, 10);
     iPlotCurrent->setYDecimals(2);
-    iPlotVoltage->setMinimumHeight(180);
-    iPlotCurrent->setMinimumHeight(180);
+    // The plots take the room the controls leave; this much keeps a trace readable.
+    iPlotVoltage->setMinimumHeight(110);
+    iPlotCurrent->setMinimumHeight(110);
     iPlotVoltage->autoScaleAction()->setObjectName("pmVoltageAutoScale");
     iPlotVoltage->largePlotAction()->setObjectName("pmVoltageLargePlot");
     iPlotCurrent->autoScaleAction()->setObjectName("pmCurrentAutoScale");
@@ -277,6 +279,8 @@ QWidget* TFormmain::buildReadouts()
         auto* grid = new QHBoxLayout(ch.readoutGroup);
         ch.summaryVoltage = named(new SevenSegmentDisplay(ch.readoutGroup), "CH" + n + "_Voltage");
         ch.summaryCurrent = named(new SevenSegmentDisplay(ch.readoutGroup), "CH" + n + "_Current");
+        ch.summaryVoltage->setUnit("V");
+        ch.summaryCurrent->setUnit("A");
         grid->addWidget(ch.summaryVoltage);
         grid->addWidget(new QLabel("V", ch.readoutGroup));
         grid->addWidget(ch.summaryCurrent);
@@ -312,6 +316,8 @@ QWidget* TFormmain::buildChannelTabs()
                                    "iSevenSegmentAnalog" + kind + "_" + n);
             auto* preset = named(new SevenSegmentDisplay(group), QString("iSevenSegmentAnalogPreset") +
                                                                      (voltage ? "V_" : "A_") + n);
+            measured->setUnit(voltage ? "V" : "A");
+            preset->setUnit(voltage ? "V" : "A");
             auto* present = new QLabel("Present Value", group);
             auto* setup = new QLabel("Setup Value", group);
             auto* hint = new QLabel(
@@ -413,7 +419,7 @@ QWidget* TFormmain::buildQuickSetPage()
         button->setCheckable(true);
         button->setProperty("tag", i);
         fastKeyGroup->addButton(button, i);
-        keys->addWidget(button, i / 2, i % 2);
+        keys->addWidget(button, i / 5, i % 5);
         tbFastKey[i] = button;
     }
     column->addWidget(TeThemeGroupBoxFastKey);
@@ -429,6 +435,7 @@ QWidget* TFormmain::buildQuickSetPage()
         scanLabels[i] = new QLabel(captions[i], TeThemeGroupBoxScan);
         entries[i] = named(new QLineEdit("0", TeThemeGroupBoxScan), names[i]);
         entries[i]->setProperty("tag", i);
+        scanLabels[i]->setBuddy(entries[i]);
         scan->addWidget(scanLabels[i], i / 2, (i % 2) * 3);
         scan->addWidget(entries[i], i / 2, (i % 2) * 3 + 1);
         scan->addWidget(new QLabel(units[i], TeThemeGroupBoxScan), i / 2, (i % 2) * 3 + 2);
@@ -520,6 +527,7 @@ QWidget* TFormmain::buildGoNgPage()
     grid->setContentsMargins(0, 0, 0, 0);
     TeThemeLabelRecorder = named(new QLabel("Current GoNG Recorder Name:", recorder), "TeThemeLabelRecorder");
     TeThemeEdit1 = named(new QLineEdit("GoNG", recorder), "TeThemeEdit1");
+    TeThemeLabelRecorder->setBuddy(TeThemeEdit1);
     TeThemeRadioButton2 = named(new QRadioButton("Manu Name", recorder), "TeThemeRadioButton2");
     TeThemeRadioButton1 = named(new QRadioButton("Auto Name", recorder), "TeThemeRadioButton1");
     TeThemeRadioButton2->setChecked(true);
@@ -604,33 +612,23 @@ void TFormmain::buildRunPanels()
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.8);
     StaticText64->setFont(big);
-    StaticText64->setStyleSheet("color: rgb(255, 0, 0)");
-    grid->addWidget(StaticText64, 2, 0, 1, 3, Qt::AlignCenter);
+    StaticText64->setAlignment(Qt::AlignCenter);
+    StaticText64->setMargin(4);
+    applyVerdictStyle(StaticText64, false);
+    grid->addWidget(StaticText64, 2, 0, 1, 3);
     placeRunPanels();
-}
-
-void TFormmain::placeRunPanels()
-{
-    if (!PanelScan.frame || !TeThemePageControl)
-        return;
-    // The panels float over the mode tabs, where the operator's attention already is.
-    const QRect area(TeThemePageControl->mapTo(centralWidget(), QPoint(0, 0)),
-                     TeThemePageControl->size());
-    for (RunPanel* panel : {&PanelScan, &PanelProgram, &PanelGoNG}) {
-        const QSize size = panel->frame->sizeHint().expandedTo(QSize(260, 170));
-        panel->frame->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
-        panel->frame->raise();
-    }
 }
 
 void TFormmain::buildStatusBar()
 {
-    const int widths[4] = {400, 0, 400, 250};
+    // Panel 1 is unused; the others share the width, so the whole bar shows on a small screen.
+    const int stretch[4] = {8, 0, 8, 5};
     for (int i = 0; i < 4; ++i) {
         auto* panel = named(new QLabel(statusBar()), "StatusPanel" + QString::number(i));
-        panel->setFixedWidth(widths[i]);
-        panel->setVisible(widths[i] > 0);
-        statusBar()->addWidget(panel);
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        panel->setMinimumWidth(120);
+        panel->setVisible(stretch[i] > 0);
+        statusBar()->addWidget(panel, stretch[i]);
         statusPanels[i] = panel;
     }
     statusBar()->setSizeGripEnabled(false);
@@ -719,6 +717,7 @@ void TFormmain::ApplyLanguageTexts()
     TextCommOk = text(TextKey::CommOk);
     TextCommLost = text(TextKey::CommLost);
     setStatusPanel(2, TextCommLost);
+    applyAccessibleNames();
 }
 
 void TFormmain::InitGridHeaders()

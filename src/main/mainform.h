@@ -241,6 +241,12 @@ private:
                            const QString& stepName, const QString& stopName);
     void buildStatusBar();
     void placeRunPanels();
+    void fitToScreen();
+    void scaleFonts();
+    void fitGridColumns();
+    // Fits the columns once, after the cell changes now under way (a refill changes every cell).
+    void refitGridColumns();
+    void applyAccessibleNames();
 
     void ApplyLanguageTexts();
     QString text(int key) const;
@@ -328,6 +334,8 @@ private:
     ResultStore* m_resultStore = nullptr;
     TFormGoNGDatabase* m_resultsBrowser = nullptr;
     QFont m_designFont;
+    bool m_layoutRecorded = false;
+    bool m_gridRefitPending = false;
 
 public:
     // Components, named as their objectName.

@@ -16,6 +16,7 @@
 #include "sequencing/testlistgrid.h"
 #include "settings/loadsource.h"
 #include "settings/textkeys.h"
+#include "widgets/verdictstyle.h"
 #include "widgets/knob.h"
 #include "widgets/ledrectangle.h"
 #include "widgets/sevensegmentdisplay.h"
@@ -306,7 +307,7 @@ void TFormmain::showGoNgView()
     PanelGoNG.step->setVisible(view.stepVisible);
     const bool passed = view.verdict == GoNgVerdict::Pass;
     StaticText64->setText(text(passed ? TextKey::Pass : TextKey::NoPass));
-    StaticText64->setStyleSheet(passed ? "color: rgb(0, 255, 0)" : "color: rgb(255, 0, 0)");
+    applyVerdictStyle(StaticText64, passed);
     if (view.gridRow > 0)
         m_goNgGrid->setCurrentRow(view.gridRow);
 }

@@ -203,6 +203,13 @@ void TFormGoNGDatabase::ApplyLanguageTexts(const TLoadSource& texts)
     RadioButtonCurrentLine->setText(texts.GetText(TextKey::ExportCurrentLine));
     RadioButtonAllLines->setText(texts.GetText(TextKey::ExportAllLines));
     ButtonExport->setText(texts.GetText(TextKey::ExportButton));
+    // The query fields sit beside check boxes, which assistive tools do not take as their
+    // labels; they are named after them.
+    TeThemeComboBox1->setAccessibleName(TeThemeCheckBox1->text());
+    DateTimePicker1->setAccessibleName(TeThemeCheckBox3->text());
+    DateTimePicker2->setAccessibleName(TeThemeCheckBox3->text() + u' ' + LabelDateTo->text());
+    DateTimePicker3->setAccessibleName(TeThemeCheckBox4->text());
+    DateTimePicker4->setAccessibleName(TeThemeCheckBox4->text() + u' ' + LabelTimeTo->text());
     m_deleteQuestion = texts.GetText(TextKey::DeleteQuestion);
 }
 

@@ -46,6 +46,8 @@ TFormConfigSys::TFormConfigSys(const TLoadSource& texts, QWidget* parent) : QDia
     TeThemeComboBoxComm->setObjectName("TeThemeComboBoxComm");
     TeThemeComboBoxComm->setEditable(true);
     TeThemeComboBoxComm->setEditText("Com1");
+    Label2->setBuddy(TeThemeComboBoxRaudRate);
+    Label1->setBuddy(TeThemeComboBoxComm);
     comm->addWidget(Label2, 0, 0);
     comm->addWidget(TeThemeComboBoxRaudRate, 0, 1);
     comm->addWidget(Label1, 1, 0);
@@ -71,6 +73,7 @@ TFormConfigSys::TFormConfigSys(const TLoadSource& texts, QWidget* parent) : QDia
             field->setPrecision(2);
             field->setUnit(set == 0 ? "V" : "A");
             field->setValue(0.01);
+            label->setBuddy(field);
             grid->addWidget(label, i, 0);
             grid->addWidget(field, i, 1);
             StaticText[set * 3 + i] = label;

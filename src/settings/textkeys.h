@@ -112,8 +112,21 @@ enum : int
     ResultsEngineLabel = 161,  // 161 to 165: engine, host, port, database, user
     ResultsWaiting = 166,      // status bar: runs waiting for the results server
     ResultsPassword = 167,     // password prompt for the results server
+    // Names assistive tools read out for the instruments; %1 is the channel number.
+    MeasuredVoltageName = 168,
+    MeasuredCurrentName = 169,
+    VoltageKnobName = 170,
+    CurrentKnobName = 171,
+    VoltageSetpointReadoutName = 172,
+    CurrentSetpointReadoutName = 173,
+    SummaryVoltageName = 174,
+    SummaryCurrentName = 175,
+    OutputSwitchName = 176,
+    LocalSwitchName = 177,
+    ReceiveLampName = 178,
+    TransmitLampName = 179,
 };
 
-// Entries a complete language file holds: keys 0 to 167.
-constexpr int count = 168;
+// Entries a complete language file holds: keys 0 to 179.
+constexpr int count = 180;
 } // namespace TextKey

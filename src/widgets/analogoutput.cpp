@@ -64,6 +64,18 @@ AnalogOutput::AnalogOutput(QWidget* parent) : QWidget(parent)
     showValue();
 }
 
+void AnalogOutput::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The text field inside takes the focus, so it is what a screen reader announces; it bears
+    // the entry's name, which by now its window has given it.
+    QString name = accessibleName();
+    if (name.isEmpty())
+        name = buddyCaptionOf(this);
+    if (m_edit->accessibleName() != name)
+        m_edit->setAccessibleName(name);
+}
+
 void AnalogOutput::setValue(double value)
 {
     take(value);

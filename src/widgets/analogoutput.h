@@ -42,6 +42,9 @@ public:
 signals:
     void valueChanged(double value);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void commitEditedText();
     void showValue();

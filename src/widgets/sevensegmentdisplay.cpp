@@ -80,7 +80,8 @@ struct Glyph
 SevenSegmentDisplay::SevenSegmentDisplay(QWidget* parent) : QWidget(parent)
 {
     installWidgetAccessibility();
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Grows no taller than its natural height, but gives some of it up on a small screen.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 void SevenSegmentDisplay::setValue(double value)
@@ -104,6 +105,16 @@ void SevenSegmentDisplay::setDecimals(int decimals)
 {
     m_decimals = std::clamp(decimals, 0, m_digits - 1);
     refreshText();
+}
+
+void SevenSegmentDisplay::setUnit(const QString& unit)
+{
+    m_unit = unit;
+}
+
+QString SevenSegmentDisplay::spokenText() const
+{
+    return m_unit.isEmpty() ? m_text : m_text + QLatin1Char(' ') + m_unit;
 }
 
 void SevenSegmentDisplay::setColor(const QColor& color)
@@ -139,7 +150,7 @@ void SevenSegmentDisplay::refreshText()
         return;
     m_text = text;
     update();
-    QAccessibleValueChangeEvent accessibleEvent(this, m_text);
+    QAccessibleValueChangeEvent accessibleEvent(this, spokenText());
     QAccessible::updateAccessibility(&accessibleEvent);
 }
 
@@ -150,7 +161,7 @@ QSize SevenSegmentDisplay::sizeHint() const
 
 QSize SevenSegmentDisplay::minimumSizeHint() const
 {
-    return {m_digits * 8 + 6, 18};
+    return {m_digits * 8 + 6, 28};
 }
 
 void SevenSegmentDisplay::paintEvent(QPaintEvent*)

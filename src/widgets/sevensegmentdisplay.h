@@ -24,11 +24,17 @@ public:
     int decimals() const { return m_decimals; }
     void setDecimals(int decimals);
 
+    // Spoken after the value to assistive tools ("12.003 V"); not drawn.
+    QString unit() const { return m_unit; }
+    void setUnit(const QString& unit);
+
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
 
     // What the readout shows, without the leading blanks: "12.345", "0.000", "-1.500".
     QString text() const { return m_text; }
+    // The text with its unit, as assistive tools read it: "12.003 V".
+    QString spokenText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -45,6 +51,7 @@ private:
     double m_value = 0.0;
     int m_digits = 6;
     int m_decimals = 3;
+    QString m_unit;
     QColor m_color = QColor(0x30, 0xff, 0x50);
     QString m_text = QStringLiteral("0.000");
 };

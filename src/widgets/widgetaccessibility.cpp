@@ -8,16 +8,40 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 
 #include <cmath>
 
+QString buddyCaptionOf(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    if (!parent)
+        return QString();
+    for (const QObject* child : parent->children()) {
+        const auto* label = qobject_cast<const QLabel*>(child);
+        if (label && label->buddy() == widget) {
+            // An ampersand marks the mnemonic; "&&" stands for one ampersand.
+            QString caption = label->text();
+            caption.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+            caption.remove(QLatin1Char('&'));
+            caption.replace(QChar(0xE000), QLatin1Char('&'));
+            return caption.trimmed();
+        }
+    }
+    return QString();
+}
+
 namespace {
 
-// The name an assistive tool reads out: the one given for it, else the component's name.
+// The name an assistive tool reads out: the one given for it, else the caption of the label
+// that names it (its buddy), else the component's name.
 QString accessibleNameOf(const QWidget* widget)
 {
     const QString name = widget->accessibleName();
-    return name.isEmpty() ? widget->objectName() : name;
+    if (!name.isEmpty())
+        return name;
+    const QString caption = buddyCaptionOf(widget);
+    return caption.isEmpty() ? widget->objectName() : caption;
 }
 
 } // namespace
@@ -76,7 +100,7 @@ public:
         case QAccessible::Name:
             return accessibleNameOf(display);
         case QAccessible::Value:
-            return display->text();
+            return display->spokenText();
         default:
             return QAccessibleWidget::text(t);
         }

@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(runTool({"lang-build", source, first}).exitCode, 0);
 
         const QStringList texts = readLanguageTexts(readWholeFile(first), first);
-        QCOMPARE(texts.size(), 168);
-        QCOMPARE(readWholeFile(first).left(2), QByteArray("\xa9\x00", 2));
+        QCOMPARE(texts.size(), 180);
+        QCOMPARE(readWholeFile(first).left(2), QByteArray("\xb5\x00", 2));
         TLoadSource builtIn;
         builtIn.LoadBuiltInEnglish();
         QCOMPARE(texts, builtIn.Texts);

@@ -157,7 +157,7 @@ private slots:
     {
         TLoadSource source;
         source.LoadBuiltInEnglish();
-        QCOMPARE(source.Texts.size(), 168);
+        QCOMPARE(source.Texts.size(), 180);
         QCOMPARE(source.GetText(0), QStringLiteral("Voltaris"));
         QCOMPARE(source.GetText(26), QStringLiteral("Communication Status"));
         QCOMPARE(source.GetText(29), QStringLiteral("Voltage Scan  (CH1)"));

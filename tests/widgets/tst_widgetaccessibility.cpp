@@ -3,10 +3,16 @@
 #include "widgets/ledrectangle.h"
 #include "widgets/sevensegmentdisplay.h"
 #include "widgets/switchtoggle.h"
+#include "widgets/verdictstyle.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -39,20 +45,23 @@ class TestWidgetAccessibility : public QObject
 private slots:
     void initTestCase()
     {
+        // The offscreen platform attaches no screen reader; switching its accessibility on lets
+        // the change notices through to the handler, as they would reach a reader.
+        if (QPlatformAccessibility* platform =
+                QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(true);
         QAccessible::installUpdateHandler(&recordNotice);
-        QAccessible::setActive(true);
     }
 
     void init() { g_notices.clear(); }
 
-    // Qt hands change notices on only while an assistive tool is attached, which the offscreen
-    // platform never reports; where one is, this checks what reaches it.
     void changesAreAnnounced()
     {
         if (!QAccessible::isActive())
             QSKIP("no assistive technology is active on this platform");
         Knob knob;
         SevenSegmentDisplay display;
+        display.setUnit(QStringLiteral("V"));
         LedRectangle led;
         SwitchToggle toggle;
         knob.setPosition(7.5);
@@ -66,7 +75,7 @@ private slots:
         QCOMPARE(g_notices[0].type, QAccessible::ValueChanged);
         QCOMPARE(g_notices[0].value.toDouble(), 7.5);
         QCOMPARE(g_notices[1].object, &display);
-        QCOMPARE(g_notices[1].value.toString(), QStringLiteral("12.345"));
+        QCOMPARE(g_notices[1].value.toString(), QStringLiteral("12.345 V"));
         QCOMPARE(g_notices[2].object, &led);
         QCOMPARE(g_notices[2].type, QAccessible::StateChanged);
         QVERIFY(g_notices[2].checkedChanged);
@@ -81,6 +90,14 @@ private slots:
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&knob);
         QVERIFY(iface);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("iKnobVoltage_2"));
+        // A label naming it as its buddy, without the mnemonic mark.
+        QWidget window;
+        auto* label = new QLabel(QStringLiteral("Key--&Page && wheel"), &window);
+        auto* entry = new AnalogOutput(&window);
+        entry->setObjectName(QStringLiteral("iAnalogOutputKP1"));
+        label->setBuddy(entry);
+        QCOMPARE(QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Name),
+                 QStringLiteral("Key--Page & wheel"));
         knob.setAccessibleName(QStringLiteral("Channel 2 voltage"));
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Channel 2 voltage"));
     }
@@ -112,13 +129,50 @@ private slots:
         QCOMPARE(finished.count(), 1);
     }
 
-    void displayShowsItsText()
+    void displayShowsItsTextAndUnit()
     {
         SevenSegmentDisplay display;
-        display.setValue(12.345);
+        display.setValue(12.003);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&display);
         QCOMPARE(iface->role(), QAccessible::StaticText);
-        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("12.345"));
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("12.003"));
+        display.setUnit(QStringLiteral("V"));
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("12.003 V"));
+    }
+
+    void contrastRatio_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("same colour") << QColor(0x80, 0x80, 0x80) << QColor(0x80, 0x80, 0x80) << 1.0;
+        // Pure green on the light grey of a dialog: 1.12, far below the 4.5 text needs.
+        QTest::newRow("green on grey") << QColor(0, 255, 0) << QColor(0xd4, 0xd0, 0xc8) << 1.1207;
+        QTest::newRow("order does not matter") << QColor(Qt::white) << QColor(0x76, 0x76, 0x76)
+                                               << 4.5422;
+    }
+
+    void contrastRatio()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QVERIFY2(qAbs(::contrastRatio(a, b) - ratio) < 0.001,
+                 qPrintable(QString::number(::contrastRatio(a, b), 'f', 4)));
+    }
+
+    void verdictColoursAreReadable()
+    {
+        for (bool passed : {true, false}) {
+            const VerdictColours colours = verdictColours(passed);
+            QVERIFY(::contrastRatio(colours.text, colours.background) >= 4.5);
+        }
+        QLabel label;
+        applyVerdictStyle(&label, true);
+        QCOMPARE(label.palette().color(QPalette::Window), verdictColours(true).background);
+        QCOMPARE(label.palette().color(QPalette::WindowText), verdictColours(true).text);
+        QVERIFY(label.autoFillBackground());
     }
 
     void ledIsACheckedIndicator()
