@@ -1,9 +1,11 @@
 // Voltaris: builds the program's objects in one place and runs the event loop.
 #include "link/amperoocx.h"
+#include "link/dialect.h"
 #include "link/porttable.h"
 #include "main/mainform.h"
 #include "main/quitsignals.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "results/dlggongdatabase.h"
 #include "results/resultstore.h"
@@ -14,6 +16,7 @@
 #include "widgets/widgetaccessibility.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -25,7 +28,17 @@ int main(int argc, char* argv[])
     installWidgetAccessibility();
 
     Clock& clock = Clock::system();
+    // Real supplies: their dialects and the COM numbers of their devices.
+    QStringList linkProblems;
+    DialectTable dialects;
+    try {
+        dialects = DialectTable::load(programFile("Dialects.txt"));
+    } catch (const VoltarisError& error) {
+        linkProblems << error.message();
+    }
     PortTable ports;
+    linkProblems << ports.loadPorts(programFile("Ports.txt"), dialects,
+                                    PortTable::machineSerialDevices());
     AmperoOcx link(clock, ports);
     ResultStore results(programFolder());  // outlives every window that queries it
 
@@ -42,10 +55,22 @@ int main(int argc, char* argv[])
     TFormGoNGDatabase resultsBrowser(mainForm.loadSource(), results, &mainForm);
     mainForm.setResults(&results, &resultsBrowser);
 
+    // Port problems arise inside poll ticks, so they are shown without a nested event loop.
+    QMessageBox linkProblem(QMessageBox::Warning, QApplication::applicationName(), QString(),
+                            QMessageBox::Ok, &mainForm);
+    linkProblem.setModal(false);
+    const auto showLinkProblem = [&linkProblem](const QString& message) {
+        linkProblem.setText(message);
+        linkProblem.show();
+    };
+    ports.setProblemHandler(showLinkProblem);
+
     closeOnQuitSignals(&mainForm);
     // Without a window manager to maximise it, the window still takes the whole screen.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
+    if (!linkProblems.isEmpty())
+        showLinkProblem(linkProblems.join('\n'));
     return app.exec();
 }

@@ -126,7 +126,11 @@ void TFormConfigSys::FillPortList(const PortProbe& ports)
             continue;
         // A port something else holds open is not offered.
         if (ports.portIsFree(n)) {
-            TeThemeComboBoxComm->addItem("COM" + QString::number(n));
+            // The description follows two blanks, so the number is still read from the two
+            // characters after "COM".
+            const QString description = ports.portDescription(n);
+            TeThemeComboBoxComm->addItem("COM" + QString::number(n) +
+                                         (description.isEmpty() ? QString() : "  " + description));
             ++listed;
         }
     }
