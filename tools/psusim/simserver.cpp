@@ -401,12 +401,14 @@ QByteArray SimServer::scpi(const QByteArray& raw)
 
     if (is("\\*IDN\\?"))
         return QStringLiteral("RIGOL TECHNOLOGIES,%1,DP8SIM0001,00.01.16").arg(m_model).toLatin1();
-    if (is("\\*(RST|CLS)|SYST:(REM|LOC|RWL)"))
+    if (is("\\*(RST|CLS)|SYST:(REM|REMOTE|LOC|LOCAL|RWL)"))
         return QByteArray();
     if (is("\\*OPC\\?"))
         return "1";
     if (is("SYST:VERS\\?"))
         return "1999.0";
+    if (is("SYST:BEEP(?::STAT)?\\?"))
+        return "OFF";
     if (is("SYST:ERR\\?"))
         return "0,\"No error\"";
     if (is("INST(?::NSEL)?\\?"))
