@@ -32,15 +32,15 @@ int main(int argc, char* argv[])
     QStringList linkProblems;
     DialectTable dialects;
     try {
-        dialects = DialectTable::load(programFile("Dialects.txt"));
+        dialects = DialectTable::load(shippedFile("Dialects.txt"));
     } catch (const VoltarisError& error) {
         linkProblems << error.message();
     }
     PortTable ports;
-    linkProblems << ports.loadPorts(programFile("Ports.txt"), dialects,
+    linkProblems << ports.loadPorts(userFile("Ports.txt"), dialects,
                                     PortTable::machineSerialDevices());
     AmperoOcx link(clock, ports);
-    ResultStore results(programFolder());  // outlives every window that queries it
+    ResultStore results(userFolder());  // outlives every window that queries it
 
     // The windows in their creation order; each lives until the program ends.
     TFormmain mainForm(MainFormDeps{&clock, &link, &ports, {}, {}});

@@ -6,11 +6,12 @@
 #include "platform/decimal.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
-#include "settings/dlgconfigsys.h"
-#include "settings/loadsource.h"
 #include "sequencing/dlgfastkey.h"
 #include "sequencing/dlgscanvoltage.h"
 #include "sequencing/scanvoltage.h"
+#include "settings/dlgconfigsys.h"
+#include "settings/loadsource.h"
+#include "settings/textkeys.h"
 #include "widgets/knob.h"
 #include "widgets/ledrectangle.h"
 #include "widgets/sevensegmentdisplay.h"
@@ -641,80 +642,81 @@ void TFormmain::setStatusPanel(int panel, const QString& text)
 
 void TFormmain::ApplyLanguageTexts()
 {
-    setWindowTitle(text(0));
-    tbConfig->setText(text(1));
-    tbSave->setText(text(2));
-    tbOpen->setText(text(3));
-    tbHelp->setText(text(4));
-    MenuItemContext->setText(text(5));
-    MenuItemAbout->setText(text(6));
-    iPlotVoltage->setTitle(text(7));
-    iPlotCurrent->setTitle(text(8));
-    const QStringList channelNames{text(9), text(10), text(11)};
+    setWindowTitle(text(TextKey::MainTitle));
+    tbConfig->setText(text(TextKey::ConfigButton));
+    tbSave->setText(text(TextKey::SaveButton));
+    tbOpen->setText(text(TextKey::OpenButton));
+    tbHelp->setText(text(TextKey::HelpButton));
+    MenuItemContext->setText(text(TextKey::HelpContextItem));
+    MenuItemAbout->setText(text(TextKey::HelpAboutItem));
+    iPlotVoltage->setTitle(text(TextKey::VoltageTitle));
+    iPlotCurrent->setTitle(text(TextKey::CurrentTitle));
+    const QStringList channelNames{text(TextKey::ChannelName1), text(TextKey::ChannelName1 + 1),
+                                    text(TextKey::ChannelName1 + 2)};
     iPlotVoltage->setChannelTitles(channelNames);
     iPlotCurrent->setChannelTitles(channelNames);
-    iPlotVoltage->setXAxisTitle(text(12));
-    iPlotCurrent->setXAxisTitle(text(12));
+    iPlotVoltage->setXAxisTitle(text(TextKey::TimeTitle));
+    iPlotCurrent->setXAxisTitle(text(TextKey::TimeTitle));
     for (int c = 0; c < 3; ++c) {
         ChannelControls& ch = channels[c];
         ch.readoutGroup->setTitle(channelNames[c]);
         TeThemePageControl1->setTabText(c, channelNames[c]);
-        ch.voltageGroup->setTitle(text(13));
-        ch.currentGroup->setTitle(text(17));
+        ch.voltageGroup->setTitle(text(TextKey::VoltageSettingGroup));
+        ch.currentGroup->setTitle(text(TextKey::CurrentSettingGroup));
         for (QLabel* label : ch.presentLabels)
-            label->setText(text(14));
+            label->setText(text(TextKey::PresentValueLabel));
         for (QLabel* label : ch.setupLabels)
-            label->setText(text(15));
+            label->setText(text(TextKey::SetupValueLabel));
         for (QLabel* label : ch.hintLabels)
-            label->setText(text(16));
+            label->setText(text(TextKey::KnobHint));
     }
-    TeThemeLabelOutputOn->setText(text(20));
-    TeThemeLabelOutputOff->setText(text(21));
-    TeThemeLabelLocalEnable->setText(text(22));
-    TeThemeLabelLocalDisable->setText(text(23));
-    TeThemeLabelPcControl->setText(text(24));
-    setStatusPanel(0, text(25));
-    setStatusPanel(2, text(26));
-    iPlotVoltage->autoScaleAction()->setText(text(96));
-    iPlotVoltage->largePlotAction()->setText(text(148));
-    iPlotCurrent->autoScaleAction()->setText(text(96));
-    iPlotCurrent->largePlotAction()->setText(text(147));
-    TeThemePageControl->setTabText(0, text(27));
-    TeThemePageControl->setTabText(1, text(42));
-    TeThemeGroupBoxFastKey->setTitle(text(28));
-    TeThemeGroupBoxScan->setTitle(text(29));
+    TeThemeLabelOutputOn->setText(text(TextKey::OutputOnAtStart));
+    TeThemeLabelOutputOff->setText(text(TextKey::OutputOffAtStart));
+    TeThemeLabelLocalEnable->setText(text(TextKey::LocalEnable));
+    TeThemeLabelLocalDisable->setText(text(TextKey::LocalDisable));
+    TeThemeLabelPcControl->setText(text(TextKey::PcControlNotice));
+    setStatusPanel(0, text(TextKey::PowerTypePrefix));
+    setStatusPanel(2, text(TextKey::CommStatusAtStart));
+    iPlotVoltage->autoScaleAction()->setText(text(TextKey::AutoScale));
+    iPlotVoltage->largePlotAction()->setText(text(TextKey::LargeVoltageChart));
+    iPlotCurrent->autoScaleAction()->setText(text(TextKey::AutoScale));
+    iPlotCurrent->largePlotAction()->setText(text(TextKey::LargeCurrentChart));
+    TeThemePageControl->setTabText(0, text(TextKey::QuickSetTab));
+    TeThemePageControl->setTabText(1, text(TextKey::ProgramTab));
+    TeThemeGroupBoxFastKey->setTitle(text(TextKey::HotKeyTitle));
+    TeThemeGroupBoxScan->setTitle(text(TextKey::ScanGroupChannel1));
     for (int i = 0; i < 4; ++i)
-        scanLabels[i]->setText(text(32 + i));
-    TeThemeGroupBoxScanStart->setTitle(text(36));
-    TeThemeSpeedButton4->setText(text(40));
-    TeThemeGroupBoxList->setTitle(text(43));
-    TeThemeGroupBoxGoNg->setTitle(text(43));
-    TeThemeRadioGroupRun->setTitle(text(47));
+        scanLabels[i]->setText(text(TextKey::ScanStartLabel + i));
+    TeThemeGroupBoxScanStart->setTitle(text(TextKey::ScanStartGroup));
+    TeThemeSpeedButton4->setText(text(TextKey::ScanPanelButton));
+    TeThemeGroupBoxList->setTitle(text(TextKey::TestListChannel1));
+    TeThemeGroupBoxGoNg->setTitle(text(TextKey::TestListChannel1));
+    TeThemeRadioGroupRun->setTitle(text(TextKey::RunTimesTitle));
     for (int i = 0; i < 3; ++i)
-        runTimesItems[i]->setText(text(48 + i));
-    TeThemeGroupBoxProgramStart->setTitle(text(51));
-    TeThemeSpeedButton5->setText(text(52));
-    TeThemeSpeedButton8->setText(text(52));
-    TeThemeGroupBoxGoNgStart->setTitle(text(61));
+        runTimesItems[i]->setText(text(TextKey::RunTimesOnce + i));
+    TeThemeGroupBoxProgramStart->setTitle(text(TextKey::ProgramStartGroup));
+    TeThemeSpeedButton5->setText(text(TextKey::TestPanelButton));
+    TeThemeSpeedButton8->setText(text(TextKey::TestPanelButton));
+    TeThemeGroupBoxGoNgStart->setTitle(text(TextKey::GoNgStartGroup));
     for (RunPanel* panel : {&PanelScan, &PanelProgram, &PanelGoNG}) {
-        panel->allStepsCaption->setText(text(107));
-        panel->currentStepCaption->setText(text(108));
-        panel->run->setText(text(113));
-        panel->step->setText(text(114));
-        panel->stop->setText(text(115));
-        panel->finished->setText(text(135));
+        panel->allStepsCaption->setText(text(TextKey::AllStepsLabel));
+        panel->currentStepCaption->setText(text(TextKey::CurrentStepLabel));
+        panel->run->setText(text(TextKey::RunButton));
+        panel->step->setText(text(TextKey::StepButton));
+        panel->stop->setText(text(TextKey::StopButton));
+        panel->finished->setText(text(TextKey::AllStepsFinished));
     }
-    StaticText55->setText(text(47));
-    StaticText64->setText(text(60));
-    TeThemeLabelRecorder->setText(text(116));
-    TeThemeRadioButton2->setText(text(117));
-    TeThemeRadioButton1->setText(text(118));
-    TeThemeSpeedButton6->setText(text(119));
+    StaticText55->setText(text(TextKey::RunTimesTitle));
+    StaticText64->setText(text(TextKey::NoPass));
+    TeThemeLabelRecorder->setText(text(TextKey::RecorderNameLabel));
+    TeThemeRadioButton2->setText(text(TextKey::ManualName));
+    TeThemeRadioButton1->setText(text(TextKey::AutoName));
+    TeThemeSpeedButton6->setText(text(TextKey::ReportOperation));
 
-    TextPowerTypePrefix = text(25);
-    TextPowerTypeUnknown = text(146);
-    TextCommOk = text(132);
-    TextCommLost = text(133);
+    TextPowerTypePrefix = text(TextKey::PowerTypePrefix);
+    TextPowerTypeUnknown = text(TextKey::PowerTypeUnknown);
+    TextCommOk = text(TextKey::CommOk);
+    TextCommLost = text(TextKey::CommLost);
     setStatusPanel(2, TextCommLost);
 }
 
@@ -730,8 +732,9 @@ void TFormmain::InitGridHeaders()
     };
     TeThemeStringGridGoNg->setColumnWidth(0, 40);
     for (int column = 0; column < 7; ++column)
-        setCell(TeThemeStringGridGoNg, 0, column, text(53 + column));
-    const int listKeys[4] = {111, 7, 8, 12};
+        setCell(TeThemeStringGridGoNg, 0, column, text(TextKey::GoNgColumn0 + column));
+    const int listKeys[4] = {TextKey::ProgramColumn0, TextKey::VoltageTitle,
+                              TextKey::CurrentTitle, TextKey::TimeTitle};
     for (int column = 0; column < 4; ++column)
         setCell(TeThemeStringGridList, 0, column, text(listKeys[column]));
     for (QTableWidget* grid : {TeThemeStringGridGoNg, TeThemeStringGridList})
@@ -742,7 +745,7 @@ void TFormmain::InitGridHeaders()
 void TFormmain::LoadPowerTypes()
 {
     try {
-        PowerTypes = loadPowerTypes(programFile("PowerType.dat"));
+        PowerTypes = loadPowerTypes(shippedFile("PowerType.dat"));
     } catch (const VoltarisError& error) {
         PowerTypes.clear();
         showError(error.message());
@@ -796,11 +799,12 @@ void TFormmain::ApplyPowerType()
     }
     if (m_fastKeyDialog)
         m_fastKeyDialog->setPrecision(DisplayPrecision);
-    const QString channel = QString::number(selectedChannel() + 1);
-    TeThemeLabelOutputOn->setText(text(142) + " " + channel + "  " + text(143));
-    TeThemeLabelOutputOff->setText(text(142) + " " + channel + "  " + text(144));
+    const QString prefix =
+        text(TextKey::OutputLabelPrefix) + " " + QString::number(selectedChannel() + 1) + "  ";
+    TeThemeLabelOutputOn->setText(prefix + text(TextKey::OutputLabelOn));
+    TeThemeLabelOutputOff->setText(prefix + text(TextKey::OutputLabelOff));
     ApplyHotKeyLimits();
-    setStatusPanel(0, TextPowerTypePrefix + PowerTypeName + text(134));
+    setStatusPanel(0, TextPowerTypePrefix + PowerTypeName + text(TextKey::PowerTypeSuffix));
 }
 
 void TFormmain::ApplyHotKeyLimits()

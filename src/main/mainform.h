@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequencing/steps.h"
+#include "model/steps.h"
 #include "settings/powertypes.h"
 
 #include <QList>

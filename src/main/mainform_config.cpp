@@ -18,7 +18,7 @@ void TFormmain::LoadConfig()
 {
     std::optional<ConfigData> config;
     try {
-        config = loadConfigFile(programFile("Config.dat"));
+        config = loadConfigFile(userFile("Config.dat"));
     } catch (const VoltarisError& error) {
         showError(error.message());
         return;
@@ -39,7 +39,7 @@ void TFormmain::LoadConfig()
     ConfigSpareInt = config->spareInt;
     ConfigSpareFlag = config->spareFlag;
     ReloadLastParam = config->reloadLastParam;
-    const QString lastParameters = programFile("AllParam.Par");
+    const QString lastParameters = userFile("AllParam.Par");
     if (ReloadLastParam && QFile::exists(lastParameters)) {
         try {
             LoadAllParamFromFile(lastParameters);
@@ -66,7 +66,7 @@ void TFormmain::SaveConfig()
     config.spareInt = ConfigSpareInt;
     config.spareFlag = ConfigSpareFlag;
     config.reloadLastParam = ReloadLastParam ? 1 : 0;
-    saveConfigFile(programFile("Config.dat"), config);
+    saveConfigFile(userFile("Config.dat"), config);
 }
 
 void TFormmain::tbConfigClick()

@@ -52,7 +52,7 @@ void TFormmain::SaveAllParamToFile(const QString& path)
 
 void TFormmain::tbSaveClick()
 {
-    const QString path = m_deps.chooseSaveFile(programFolder(), parameterFilter);
+    const QString path = m_deps.chooseSaveFile(userFolder(), parameterFilter);
     if (!path.isEmpty()) {
         try {
             SaveAllParamToFile(path);
@@ -65,7 +65,7 @@ void TFormmain::tbSaveClick()
 
 void TFormmain::tbOpenClick()
 {
-    const QString path = m_deps.chooseOpenFile(programFolder(), parameterFilter);
+    const QString path = m_deps.chooseOpenFile(userFolder(), parameterFilter);
     if (!path.isEmpty()) {
         try {
             LoadAllParamFromFile(path);
@@ -80,7 +80,7 @@ void TFormmain::tbOpenClick()
 void TFormmain::closeEvent(QCloseEvent* event)
 {
     try {
-        SaveAllParamToFile(programFile("AllParam.Par"));
+        SaveAllParamToFile(userFile("AllParam.Par"));
         event->accept();
     } catch (const VoltarisError& error) {
         // The operator decides: stay open (and perhaps free the disk or the folder), or close

@@ -14,6 +14,7 @@
 #include "sequencing/scanvoltage.h"
 #include "sequencing/testlistgrid.h"
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 #include "widgets/knob.h"
 #include "widgets/ledrectangle.h"
 #include "widgets/sevensegmentdisplay.h"
@@ -75,7 +76,7 @@ void TFormmain::buildSequencing()
     connect(TeThemeSpeedButton4, &QToolButton::clicked, this, &TFormmain::TeThemeSpeedButton4Click);
     sbScanPlot = new QToolButton(PanelScan.frame);
     sbScanPlot->setObjectName("sbScanPlot");
-    sbScanPlot->setText(text(41));
+    sbScanPlot->setText(text(TextKey::ScanPlotTitle));
     sbScanPlot->setToolButtonStyle(Qt::ToolButtonTextOnly);
     static_cast<QGridLayout*>(PanelScan.frame->layout())->addWidget(sbScanPlot, 2, 0, 1, 3);
     connect(sbScanPlot, &QToolButton::clicked, this, [this] {
@@ -114,7 +115,7 @@ void TFormmain::buildSequencing()
 
     PopupMenuFastKey = new QMenu(this);
     PopupMenuFastKey->setObjectName("PopupMenuFastKey");
-    MenuItemFastKey = PopupMenuFastKey->addAction(text(73));
+    MenuItemFastKey = PopupMenuFastKey->addAction(text(TextKey::ModifyHotKeyItem));
     MenuItemFastKey->setObjectName("MenuItemFastKey");
     connect(MenuItemFastKey, &QAction::triggered, this, &TFormmain::MenuItemFastKeyClick);
     buildRecorder();
@@ -319,7 +320,7 @@ void TFormmain::showGoNgView()
     PanelGoNG.run->setVisible(view.runVisible);
     PanelGoNG.step->setVisible(view.stepVisible);
     const bool passed = view.verdict == GoNgVerdict::Pass;
-    StaticText64->setText(text(passed ? 59 : 60));
+    StaticText64->setText(text(passed ? TextKey::Pass : TextKey::NoPass));
     StaticText64->setStyleSheet(passed ? "color: rgb(0, 255, 0)" : "color: rgb(255, 0, 0)");
     if (view.gridRow > 0)
         m_goNgGrid->setCurrentRow(view.gridRow);

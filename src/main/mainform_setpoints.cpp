@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "link/instrumentlink.h"
+#include "settings/textkeys.h"
 #include "widgets/knob.h"
 #include "widgets/ledrectangle.h"
 #include "widgets/sevensegmentdisplay.h"
@@ -56,9 +57,9 @@ void TFormmain::channelTabChanging()
 void TFormmain::channelTabChange()
 {
     const int c = selectedChannel();
-    TeThemeGroupBoxScan->setTitle(text(29 + c));
-    TeThemeGroupBoxList->setTitle(text(43 + c));
-    TeThemeGroupBoxGoNg->setTitle(text(43 + c));
+    TeThemeGroupBoxScan->setTitle(text(TextKey::ScanGroupChannel1 + c));
+    TeThemeGroupBoxList->setTitle(text(TextKey::TestListChannel1 + c));
+    TeThemeGroupBoxGoNg->setTitle(text(TextKey::TestListChannel1 + c));
     setOutputLabelsForChannel(c);
     showScanSettings();
     ShowProgramList();
@@ -68,6 +69,6 @@ void TFormmain::channelTabChange()
 
 void TFormmain::setOutputLabelsForChannel(int channel)
 {
-    TeThemeLabelOutputOn->setText(text(136 + 2 * channel));
-    TeThemeLabelOutputOff->setText(text(137 + 2 * channel));
+    TeThemeLabelOutputOn->setText(text(TextKey::OutputOnChannel1 + 2 * channel));
+    TeThemeLabelOutputOff->setText(text(TextKey::OutputOnChannel1 + 2 * channel + 1));
 }

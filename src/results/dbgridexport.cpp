@@ -6,6 +6,7 @@
 #include "platform/ansicodec.h"
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
+#include "platform/programfolder.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -68,6 +69,7 @@ QString cellText(const QAbstractItemModel& model, int row, int section)
 QString askForSavePath(const QString& suffix, const QString& filter)
 {
     QFileDialog dialog(QApplication::activeWindow(), FileDialogTitle);
+    dialog.setDirectory(userFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);

@@ -5,7 +5,9 @@
 #include "results/steprowmodel.h"
 
 #include "platform/errors.h"
+#include "platform/programfolder.h"
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -184,24 +186,24 @@ TFormGoNGDatabase::~TFormGoNGDatabase() = default;
 
 void TFormGoNGDatabase::ApplyLanguageTexts(const TLoadSource& texts)
 {
-    setWindowTitle(texts.GetText(152));
-    GroupBoxQuery->setTitle(texts.GetText(120));
-    TeThemeCheckBox1->setText(texts.GetText(121));
-    TeThemeCheckBox2->setText(texts.GetText(59));
-    TeThemeRadioButton1->setText(texts.GetText(59));
-    TeThemeRadioButton2->setText(texts.GetText(60));
-    TeThemeCheckBox3->setText(texts.GetText(122));
-    TeThemeCheckBox4->setText(texts.GetText(123));
-    ButtonSearch->setText(texts.GetText(124));
-    ButtonReport->setText(texts.GetText(125));
-    ButtonDelete->setText(texts.GetText(126));
-    ButtonCancel->setText(texts.GetText(72));
-    RadioGroupExportTo->setTitle(texts.GetText(127));
-    RadioGroupExportContent->setTitle(texts.GetText(128));
-    RadioButtonCurrentLine->setText(texts.GetText(129));
-    RadioButtonAllLines->setText(texts.GetText(130));
-    ButtonExport->setText(texts.GetText(131));
-    m_deleteQuestion = texts.GetText(151);
+    setWindowTitle(texts.GetText(TextKey::ResultsBrowserTitle));
+    GroupBoxQuery->setTitle(texts.GetText(TextKey::QueryGroup));
+    TeThemeCheckBox1->setText(texts.GetText(TextKey::QueryName));
+    TeThemeCheckBox2->setText(texts.GetText(TextKey::Pass));
+    TeThemeRadioButton1->setText(texts.GetText(TextKey::Pass));
+    TeThemeRadioButton2->setText(texts.GetText(TextKey::NoPass));
+    TeThemeCheckBox3->setText(texts.GetText(TextKey::QueryDate));
+    TeThemeCheckBox4->setText(texts.GetText(TextKey::QueryTime));
+    ButtonSearch->setText(texts.GetText(TextKey::SearchButton));
+    ButtonReport->setText(texts.GetText(TextKey::ReportButton));
+    ButtonDelete->setText(texts.GetText(TextKey::DeleteButton));
+    ButtonCancel->setText(texts.GetText(TextKey::CancelButton));
+    RadioGroupExportTo->setTitle(texts.GetText(TextKey::ExportToGroup));
+    RadioGroupExportContent->setTitle(texts.GetText(TextKey::ExportContentGroup));
+    RadioButtonCurrentLine->setText(texts.GetText(TextKey::ExportCurrentLine));
+    RadioButtonAllLines->setText(texts.GetText(TextKey::ExportAllLines));
+    ButtonExport->setText(texts.GetText(TextKey::ExportButton));
+    m_deleteQuestion = texts.GetText(TextKey::DeleteQuestion);
 }
 
 void TFormGoNGDatabase::OpenResultsBrowser()
@@ -297,7 +299,7 @@ void TFormGoNGDatabase::ReportClick()
         if (m_headerModel->rowCount() == 0)
             return;
         const QList<GoNGStepRow> rows = stepRowsInScope();
-        const QString path = QDir(m_store.folder()).filePath(QLatin1String(ReportTemplateFileName));
+        const QString path = shippedFile(QLatin1String(ReportTemplateFileName));
         showReport(RenderGoNGReport(LoadReportTemplate(path), rows, path));
     });
 }
@@ -353,7 +355,7 @@ void TFormGoNGDatabase::showReportPreview(const QString& html)
 {
     QPrinter printer(QPrinter::HighResolution);
     auto chooseFile = [this] {
-        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"), QString(),
+        QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"), userFolder(),
                                                     QStringLiteral("PDF (*.pdf)"));
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".pdf");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequencing/steps.h"
+#include "model/steps.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,7 @@
 #include "dlgfastkey.h"
 
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 #include "widgets/analogoutput.h"
 
 #include <QGridLayout>
@@ -65,10 +66,10 @@ TFormFastKey::TFormFastKey(const TLoadSource& texts, QWidget* parent) : QDialog(
 
 void TFormFastKey::ApplyLanguageTexts(const TLoadSource& texts)
 {
-    setWindowTitle(texts.GetText(28));
-    StaticText7->setText(texts.GetText(7));
-    StaticText1->setText(texts.GetText(8));
-    tbOk->setText(texts.GetText(71));
+    setWindowTitle(texts.GetText(TextKey::HotKeyTitle));
+    StaticText7->setText(texts.GetText(TextKey::VoltageTitle));
+    StaticText1->setText(texts.GetText(TextKey::CurrentTitle));
+    tbOk->setText(texts.GetText(TextKey::OkButton));
 }
 
 void TFormFastKey::setPrecision(int decimals)

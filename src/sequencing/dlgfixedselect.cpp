@@ -1,6 +1,7 @@
 #include "dlgfixedselect.h"
 
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 #include "widgets/analogoutput.h"
 
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ void TFormFixedSelect::setValue(double value)
 
 void TFormFixedSelect::ApplyLanguageTexts()
 {
-    setWindowTitle(m_texts.GetText(80));
-    TeThemeLabelFillValue->setText(m_texts.GetText(150));
-    tbOk->setText(m_texts.GetText(71));
+    setWindowTitle(m_texts.GetText(TextKey::FillTitle));
+    TeThemeLabelFillValue->setText(m_texts.GetText(TextKey::FillValueLabel));
+    tbOk->setText(m_texts.GetText(TextKey::OkButton));
 }

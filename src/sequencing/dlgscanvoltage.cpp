@@ -2,6 +2,7 @@
 
 #include "charts/liveplot.h"
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -51,12 +52,12 @@ TFormScanVoltage::TFormScanVoltage(Clock& clock, const TLoadSource& texts, QWidg
 
 void TFormScanVoltage::ApplyLanguageTexts(const TLoadSource& texts)
 {
-    setWindowTitle(texts.GetText(41));
-    iPlotScanVoltage->setTitle(texts.GetText(7));
-    const QString autoScale = texts.GetText(96);
+    setWindowTitle(texts.GetText(TextKey::ScanPlotTitle));
+    iPlotScanVoltage->setTitle(texts.GetText(TextKey::VoltageTitle));
+    const QString autoScale = texts.GetText(TextKey::AutoScale);
     autoScaleAction->setText(autoScale);
     autoScaleAction->setToolTip(autoScale);
-    cancelButton->setText(texts.GetText(72));
+    cancelButton->setText(texts.GetText(TextKey::CancelButton));
 }
 
 void TFormScanVoltage::addVoltages(double v1, double v2, double v3)

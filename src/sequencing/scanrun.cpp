@@ -4,7 +4,7 @@
 #include "platform/decimal.h"
 #include "platform/errors.h"
 #include "sequencing/scanvoltage.h"
-#include "sequencing/steps.h"
+#include "model/steps.h"
 
 ScanRun::ScanRun(Timer& timer, QObject* parent) : QObject(parent), m_timer(timer)
 {

@@ -2,7 +2,7 @@
 
 #include "platform/decimal.h"
 #include "platform/errors.h"
-#include "sequencing/steps.h"
+#include "model/steps.h"
 
 #include <cmath>
 #include <limits>

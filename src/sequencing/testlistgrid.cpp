@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "sequencing/dlgfixedselect.h"
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 #include "widgets/analogoutput.h"
 
 #include <QAction>
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int firstMenuTextKey = 74;
-constexpr int passTextKey = 59;
-constexpr int noPassTextKey = 60;
+constexpr int firstMenuTextKey = TextKey::GridMenuFirstItem;
+constexpr int passTextKey = TextKey::Pass;
+constexpr int noPassTextKey = TextKey::NoPass;
 // Below this the first value cell counts as "not filled in", and the grid is not read.
 constexpr double takeThreshold = 0.001;
 

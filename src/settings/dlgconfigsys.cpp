@@ -4,6 +4,7 @@
 #include "platform/portprobe.h"
 #include "settings/configfile.h"
 #include "settings/loadsource.h"
+#include "settings/textkeys.h"
 #include "widgets/analogoutput.h"
 
 #include <QCheckBox>
@@ -98,17 +99,17 @@ TFormConfigSys::TFormConfigSys(const TLoadSource& texts, QWidget* parent) : QDia
 
 void TFormConfigSys::ApplyLanguageTexts(const TLoadSource& texts)
 {
-    setWindowTitle(texts.GetText(1));
-    GroupBox1->setTitle(texts.GetText(62));
-    Label2->setText(texts.GetText(63));
-    Label1->setText(texts.GetText(64));
-    TeThemeCheckBoxLastParam->setText(texts.GetText(65));
-    GroupBox3->setTitle(texts.GetText(66));
+    setWindowTitle(texts.GetText(TextKey::ConfigButton));
+    GroupBox1->setTitle(texts.GetText(TextKey::CommGroup));
+    Label2->setText(texts.GetText(TextKey::BaudRateLabel));
+    Label1->setText(texts.GetText(TextKey::CommPortLabel));
+    TeThemeCheckBoxLastParam->setText(texts.GetText(TextKey::ReloadLastParameter));
+    GroupBox3->setTitle(texts.GetText(TextKey::VoltageStepGroup));
     for (int i = 0; i < 6; ++i)
-        StaticText[i]->setText(texts.GetText(67 + i % 3));
-    GroupBox2->setTitle(texts.GetText(70));
-    TeThemeButton2->setText(texts.GetText(71));
-    TeThemeButton1->setText(texts.GetText(72));
+        StaticText[i]->setText(texts.GetText(TextKey::KeyArrowLabel + i % 3));
+    GroupBox2->setTitle(texts.GetText(TextKey::CurrentStepGroup));
+    TeThemeButton2->setText(texts.GetText(TextKey::OkButton));
+    TeThemeButton1->setText(texts.GetText(TextKey::CancelButton));
 }
 
 void TFormConfigSys::setErrorHandler(std::function<void(const QString&)> handler)

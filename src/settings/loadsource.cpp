@@ -36,7 +36,7 @@ void TLoadSource::LoadTexts()
         TextFileName = QString::fromLatin1(fallbackLanguage);
         LanguageName = TextFileName;
     }
-    const QString path = programFile(TextFileName);
+    const QString path = shippedFile(TextFileName);
     Texts = readLanguageTexts(readWholeFile(path), path);
 }
 

@@ -3,6 +3,7 @@
 #include "results/resultstore.h"
 
 #include "platform/errors.h"
+#include "platform/programfolder.h"
 #include "settings/loadsource.h"
 
 #include "testsupport.h"
@@ -62,6 +63,7 @@ struct BrowserFixture
     explicit BrowserFixture(const QString& folder = QString())
     {
         texts.LoadBuiltInEnglish();
+        setProgramFolder(dir.path());  // the report template lies there
         store = std::make_unique<ResultStore>(folder.isEmpty() ? dir.path() : folder);
         browser = std::make_unique<TFormGoNGDatabase>(texts, *store);
         browser->runModal = [this](QDialog&) {
@@ -114,6 +116,8 @@ struct BrowserFixture
     }
 
     void chooseAllLines() { browser->RadioButtonAllLines->setChecked(true); }
+
+    ~BrowserFixture() { setProgramFolder(QString()); }
 };
 
 QStringList comboItems(QComboBox* combo)

@@ -2,7 +2,7 @@
 #include "platform/errors.h"
 #include "sequencing/scanrun.h"
 #include "sequencing/scanvoltage.h"
-#include "sequencing/steps.h"
+#include "model/steps.h"
 
 #include <QTest>
 
