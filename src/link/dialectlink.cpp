@@ -149,8 +149,16 @@ void DialectLink::onReady()
 
 void DialectLink::lineDown(const QString& reason)
 {
-    if (!m_open || m_down)
+    if (!m_open)
         return;
+    if (m_down) {
+        // An attempt to reopen failed: try again later.
+        m_transport->close();
+        ++m_generation;
+        m_lastProblem = reason;
+        scheduleReopen();
+        return;
+    }
     // The first error is enough: a removed serial device keeps raising them.
     m_transport->close();
     m_lineUp = false;
@@ -194,10 +202,8 @@ void DialectLink::reopen()
     // another failure.
     const quint64 generation = m_generation;
     m_clock.callLater(ConnectTimeoutMs, this, [this, generation] {
-        if (generation == m_generation && m_open && !m_lineUp) {
-            m_down = false;
+        if (generation == m_generation && m_open && !m_lineUp)
             lineDown(QStringLiteral("%1 did not connect").arg(m_transport->target()));
-        }
     });
 }
 

@@ -50,6 +50,7 @@ int main(int argc, char* argv[])
     mainForm.setScanPlotWindow(&scanPlot);
     TFormConfigSys configDialog(mainForm.loadSource(), &mainForm);
     mainForm.setConfigDialog(&configDialog);
+    configDialog.setNetworkPortAdder([&ports](const QString& target) { return ports.addNetworkPort(target); });
     TFormFixedSelect fillDialog(mainForm.loadSource(), &mainForm);
     mainForm.setFillDialog(&fillDialog);
     TFormGoNGDatabase resultsBrowser(mainForm.loadSource(), results, &mainForm);

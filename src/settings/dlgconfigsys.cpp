@@ -168,7 +168,11 @@ void TFormConfigSys::accept()
     const ConfigDialogValues entered = values();
     ConfigDialogResult result;
     try {
-        result.commPortIndex = quint8(parsePortIndex(entered.portText));
+        const QString portText = entered.portText.trimmed();
+        if (m_addNetworkPort && portText.startsWith("tcp:", Qt::CaseInsensitive))
+            result.commPortIndex = quint8(m_addNetworkPort(portText) - 1);
+        else
+            result.commPortIndex = quint8(parsePortIndex(entered.portText));
         result.baudRate = parseBaudRate(entered.baudRateText);
     } catch (const VoltarisError& error) {
         // The dialog stays open and nothing is changed until both texts are numbers.
