@@ -33,6 +33,17 @@ void run(const QString& command, const QStringList& files)
     if (command == u"lang-build") {
         needFiles(2, "lang-build SRC.txt OUT");
         const QStringList texts = parseLanguageSource(readWholeFile(files[0]), files[0]);
+        // A character the code page lacks would be written as '?'; the source must be mended.
+        for (qsizetype key = 0; key < texts.size(); ++key) {
+            const QString& text = texts.at(key);
+            if (Ansi::decode(Ansi::encode(text)) != text)
+                throw VoltarisError(QStringLiteral("%1: the text of key %2 (\"%3\") has characters "
+                                                   "that code page %4 cannot hold")
+                                        .arg(files[0])
+                                        .arg(key)
+                                        .arg(text)
+                                        .arg(Ansi::codePageName()));
+        }
         writeFileAtomically(files[1], writeLanguageTexts(texts));
     } else if (command == u"lang-dump") {
         needFiles(1, "lang-dump BIN");

@@ -12,11 +12,17 @@
 #include "sequencing/dlgfastkey.h"
 #include "sequencing/dlgfixedselect.h"
 #include "sequencing/dlgscanvoltage.h"
+#include "settings/dlgabout.h"
 #include "settings/dlgconfigsys.h"
 #include "widgets/widgetaccessibility.h"
 
 #include <QApplication>
+<<<<<<< HEAD
 #include <QMessageBox>
+=======
+#include <qcustomplot.h>
+#include <xlsxwriter.h>
+>>>>>>> main
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -50,7 +56,16 @@ int main(int argc, char* argv[])
     mainForm.setScanPlotWindow(&scanPlot);
     TFormConfigSys configDialog(mainForm.loadSource(), &mainForm);
     mainForm.setConfigDialog(&configDialog);
+<<<<<<< HEAD
     configDialog.setNetworkPortAdder([&ports](const QString& target) { return ports.addNetworkPort(target); });
+=======
+    const QStringList libraryVersions{
+        QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())),
+        QStringLiteral("QCustomPlot %1").arg(QStringLiteral(QCUSTOMPLOT_VERSION_STR)),
+        QStringLiteral("libxlsxwriter %1").arg(QString::fromLatin1(lxw_version()))};
+    TFormAbout aboutBox(mainForm.loadSource(), libraryVersions, &mainForm);
+    mainForm.setAboutBox(&aboutBox);
+>>>>>>> main
     TFormFixedSelect fillDialog(mainForm.loadSource(), &mainForm);
     mainForm.setFillDialog(&fillDialog);
     TFormGoNGDatabase resultsBrowser(mainForm.loadSource(), results, &mainForm);

@@ -235,6 +235,12 @@ QWidget* TFormmain::buildToolBar()
     MenuItemContext = named(MenuHelp->addAction("Context"), "MenuItemContext");
     MenuItemAbout = named(MenuHelp->addAction("About..."), "MenuItemAbout");
     tbHelp->setMenu(MenuHelp);
+    connect(MenuItemContext, &QAction::triggered, this, &TFormmain::MenuHelpConnextClick);
+    connect(MenuItemAbout, &QAction::triggered, this, &TFormmain::MenuHelpAboutClick);
+    // A right-button press opens the same menu as the left one.
+    tbHelp->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tbHelp, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { MenuHelp->popup(tbHelp->mapToGlobal(at)); });
     tbHelp->setPopupMode(QToolButton::InstantPopup);
     connect(tbConfig, &QToolButton::clicked, this, &TFormmain::tbConfigClick);
     connect(tbSave, &QToolButton::clicked, this, &TFormmain::tbSaveClick);

@@ -21,9 +21,11 @@ class PortProbe;
 class SevenSegmentDisplay;
 class SwitchToggle;
 class GoNgRun;
+class HelpWindow;
 class ProgramRun;
 class ScanRun;
 class ResultStore;
+class TFormAbout;
 class TFormConfigSys;
 class TFormGoNGDatabase;
 class TFormFastKey;
@@ -83,6 +85,14 @@ public:
     void setScanPlotWindow(TFormScanVoltage* window);
     void setFillDialog(TFormFixedSelect* dialog);
     void setResults(ResultStore* store, TFormGoNGDatabase* browser);
+    void setAboutBox(TFormAbout* box) { m_aboutBox = box; }
+
+    // Help menu: "Context" shows the manual LanguageName.html of the program folder in the help
+    // window (silently nothing when there is none); "About..." opens the about box.
+    void MenuHelpConnextClick();
+    void MenuHelpAboutClick();
+    // The help window, created by the first "Context" that finds a manual; null before.
+    HelpWindow* helpWindow() const { return m_helpWindow; }
 
     // --- state fields shared with the rest of the program, in their documented order ---
     QString TextPowerTypeUnknown;
@@ -266,6 +276,8 @@ private:
     InstrumentLink& m_link;
     std::unique_ptr<TLoadSource> m_loadSource;
     TFormConfigSys* m_configDialog = nullptr;
+    TFormAbout* m_aboutBox = nullptr;
+    HelpWindow* m_helpWindow = nullptr;
     bool m_shown = false;
     // The channel whose lists the grids show; it lags the tab during a change so that the grids
     // can be read back into the channel being left.

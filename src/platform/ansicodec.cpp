@@ -36,13 +36,16 @@ const QString& currentCodePage()
     return *chosen;
 }
 
-} // namespace
-
-namespace Ansi {
-
-QByteArray encode(const QString& text)
+void requireConvertible(const QString& codePage)
 {
-    const QByteArray name = currentCodePage().toLatin1();
+    if (!isConvertible(codePage))
+        throw VoltarisError(
+            QStringLiteral("The code page \"%1\" is not available on this system").arg(codePage));
+}
+
+QByteArray encodeWith(const QString& text, const QString& codePage)
+{
+    const QByteArray name = codePage.toLatin1();
     QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())
@@ -64,11 +67,37 @@ QByteArray encode(const QString& text)
     return bytes;
 }
 
-QString decode(const QByteArray& bytes)
+QString decodeWith(const QByteArray& bytes, const QString& codePage)
 {
-    const QByteArray name = currentCodePage().toLatin1();
+    const QByteArray name = codePage.toLatin1();
     QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
+}
+
+} // namespace
+
+namespace Ansi {
+
+QByteArray encode(const QString& text)
+{
+    return encodeWith(text, currentCodePage());
+}
+
+QString decode(const QByteArray& bytes)
+{
+    return decodeWith(bytes, currentCodePage());
+}
+
+QByteArray encode(const QString& text, const QString& codePage)
+{
+    requireConvertible(codePage);
+    return encodeWith(text, codePage);
+}
+
+QString decode(const QByteArray& bytes, const QString& codePage)
+{
+    requireConvertible(codePage);
+    return decodeWith(bytes, codePage);
 }
 
 QString codePageName()

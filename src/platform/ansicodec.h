@@ -13,6 +13,11 @@ QByteArray encode(const QString& text);
 // Bytes that are not valid in the code page become U+FFFD.
 QString decode(const QByteArray& bytes);
 
+// The same with a code page named by the caller, such as a language file's own; an unknown name
+// throws VoltarisError naming it.
+QByteArray encode(const QString& text, const QString& codePage);
+QString decode(const QByteArray& bytes, const QString& codePage);
+
 // The name of the code page in use, e.g. "windows-1252".
 QString codePageName();
 // Throws VoltarisError naming the code page when this system cannot convert it; the code page

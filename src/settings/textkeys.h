@@ -100,8 +100,15 @@ enum : int {
     FillValueLabel = 150,
     DeleteQuestion = 151,
     ResultsBrowserTitle = 152,
+    HelpContents = 153,     // help window: contents, back, forward, find
+    HelpBack = 154,
+    HelpForward = 155,
+    HelpFind = 156,
+    AboutLibraries = 157,   // about box: the label before the library versions
+    HelpFindPrevious = 158,
+    HelpFindNext = 159,
 };
 
-// Entries a complete language file holds: keys 0 to 152.
-constexpr int count = 153;
+// Entries a complete language file holds: keys 0 to 159.
+constexpr int count = 160;
 } // namespace TextKey

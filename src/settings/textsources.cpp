@@ -78,8 +78,28 @@ QString unescape(const QString& text, const QString& fileName, int line)
             static const QRegularExpression fourHexDigits(QStringLiteral("^[0-9A-Fa-f]{4}$"));
             if (!fourHexDigits.match(hex).hasMatch())
                 failAt(fileName, line, QStringLiteral("\\u needs four hexadecimal digits"));
-            result += QChar(hex.toUShort(nullptr, 16));
+            const QChar unit(hex.toUShort(nullptr, 16));
             i += 4;
+            // A UTF-16 surrogate stands for a character only as a high-low pair; a lone one
+            // cannot be converted into any code page.
+            if (unit.isLowSurrogate())
+                failAt(fileName, line,
+                       QStringLiteral("\\u%1 is a lone UTF-16 low surrogate").arg(hex));
+            if (unit.isHighSurrogate()) {
+                const QString next = text.mid(i + 1, 6);
+                const QChar low(next.mid(2).toUShort(nullptr, 16));
+                if (!next.startsWith(QStringLiteral("\\u")) ||
+                    !fourHexDigits.match(next.mid(2)).hasMatch() || !low.isLowSurrogate())
+                    failAt(fileName, line,
+                           QStringLiteral("\\u%1 is a UTF-16 high surrogate without a low one "
+                                          "after it")
+                               .arg(hex));
+                result += unit;
+                result += low;
+                i += 6;
+                break;
+            }
+            result += unit;
             break;
         }
         default:

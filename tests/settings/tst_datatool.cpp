@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(runTool({"lang-build", source, first}).exitCode, 0);
 
         const QStringList texts = readLanguageTexts(readWholeFile(first), first);
-        QCOMPARE(texts.size(), 153);
-        QCOMPARE(readWholeFile(first).left(2), QByteArray("\x9a\x00", 2));
+        QCOMPARE(texts.size(), 160);
+        QCOMPARE(readWholeFile(first).left(2), QByteArray("\xa1\x00", 2));
         TLoadSource builtIn;
         builtIn.LoadBuiltInEnglish();
         QCOMPARE(texts, builtIn.Texts);
@@ -60,6 +60,40 @@ private slots:
         QCOMPARE(runTool({"lang-build", dir.filePath(QStringLiteral("dump.txt")), second}).exitCode,
                  0);
         QCOMPARE(readWholeFile(second), readWholeFile(first));
+    }
+
+    // Every shipped language builds in its own code page and has every key English has.
+    void shippedLanguagesBuildInTheirCodePages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QString>("config");
+        QTest::newRow("German") << "German"
+                                << "windows-1252" << QString::fromUtf8("Einstellungen");
+        QTest::newRow("Chinese") << "Chinese (Simplified)"
+                                 << "GBK" << QString::fromUtf8("设置");
+    }
+
+    void shippedLanguagesBuildInTheirCodePages()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, codePage);
+        QFETCH(QString, config);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(name);
+        const Run run = runTool(
+            {"--codepage", codePage, "lang-build", sourceDir + "/data/lang/" + name + ".txt", out});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QStringList texts = readLanguageTexts(readWholeFile(out), out, codePage);
+        TLoadSource english;
+        english.LoadBuiltInEnglish();
+        QCOMPARE(texts.size(), english.Texts.size());
+        QCOMPARE(texts.at(1), config);
+        for (int key : {18, 19, 46, 102, 103, 104, 105, 106, 109, 110, 112, 145})
+            QCOMPARE(texts.at(key), QString());
+        for (int key = 0; key < texts.size(); ++key)
+            QVERIFY2(texts.at(key).isEmpty() == english.Texts.at(key).isEmpty(),
+                     qPrintable(QString::number(key)));
     }
 
     void shippedPowerTypesBuildAndDump()
@@ -96,12 +130,20 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("detail");
         QTest::newRow("bad source line")
-            << QStringList{"lang-build", "@bad", "@out"} << "bad.txt, line 2: key 1 expected";
+            << QStringList{"lang-build", "@bad.txt", "@out"} << "bad.txt, line 2: key 1 expected";
+        QTest::newRow("lone surrogate escape")
+            << QStringList{"lang-build", "@surrogate.txt", "@out"}
+            << "surrogate.txt, line 3: \\uD800 is a UTF-16 high surrogate";
+        QTest::newRow("text the code page cannot hold")
+            << QStringList{"lang-build", "@wide.txt", "@out"}
+            << "key 1 (\"" + QString::fromUtf8("电压") +
+                   "\") has characters that code page "
+                   "windows-1252 cannot hold";
         QTest::newRow("missing input")
             << QStringList{"powertype-dump", "@missing"} << "Cannot open file";
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command";
         QTest::newRow("unknown code page")
-            << QStringList{"--codepage", "nope", "lang-dump", "@bad"} << "\"nope\"";
+            << QStringList{"--codepage", "nope", "lang-dump", "@bad.txt"} << "\"nope\"";
     }
 
     void errorsNameTheFileAndLineAndExitWith1()
@@ -110,9 +152,13 @@ private slots:
         QFETCH(QString, detail);
         QTemporaryDir dir;
         writeFileAtomically(dir.filePath(QStringLiteral("bad.txt")), "0\ta\n2\tb\n");
+        writeFileAtomically(dir.filePath(QStringLiteral("surrogate.txt")),
+                            "# lone\n0\ta\n1\tb\\uD800c\n");
+        writeFileAtomically(dir.filePath(QStringLiteral("wide.txt")),
+                            QString::fromUtf8("0\ta\n1\t电压\n").toUtf8());
         for (QString& argument : arguments) {
             if (argument.startsWith(u'@'))
-                argument = dir.filePath(argument.mid(1) + (argument == u"@bad" ? ".txt" : ""));
+                argument = dir.filePath(argument.mid(1));
         }
         const Run run = runTool(arguments);
         QCOMPARE(run.exitCode, 1);

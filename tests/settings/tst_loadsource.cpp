@@ -53,27 +53,48 @@ private slots:
         QCOMPARE(texts.last(), QStringLiteral("T152"));
     }
 
-    void entryCountFollowsTheLowByte_data()
+    // The whole 16-bit count counts: up to 256 that is what an 8-bit count reads, beyond it the
+    // file may hold more than 255 entries.
+    void entryCountIsCountMinusOne_data()
     {
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("available");
         QTest::addColumn<int>("expected");
-        QTest::newRow("1 gives none") << 1 << 0 << 0;
-        QTest::newRow("256 gives 255") << 256 << 255 << 255;
-        QTest::newRow("0 reads as 255") << 0 << 255 << 255;
-        QTest::newRow("258 wraps to 1") << 258 << 3 << 1;
-        QTest::newRow("512 gives 511") << 512 << 511 << 511;
+        QTest::newRow("1 gives none") << 1 << 0;
+        QTest::newRow("256 gives 255") << 256 << 255;
+        QTest::newRow("258 gives 257") << 258 << 257;
+        QTest::newRow("1000 gives 999") << 1000 << 999;
     }
 
-    void entryCountFollowsTheLowByte()
+    void entryCountIsCountMinusOne()
     {
         QFETCH(int, count);
-        QFETCH(int, available);
         QFETCH(int, expected);
-        QCOMPARE(
-            readLanguageTexts(languageFile(count, numberedEntries(available)), QStringLiteral("x"))
-                .size(),
-            expected);
+        const QStringList texts =
+            readLanguageTexts(languageFile(count, numberedEntries(expected)), QStringLiteral("x"));
+        QCOMPARE(texts.size(), expected);
+        QCOMPARE(writeLanguageTexts(texts), languageFile(count, numberedEntries(expected)));
+    }
+
+    void countOfZeroNamesTheFile()
+    {
+        const QString message = errorOf([] {
+            readLanguageTexts(languageFile(0, numberedEntries(255)), QStringLiteral("German"));
+        });
+        QVERIFY2(message.contains(u"\"German\"") && message.contains(u"count of 0"),
+                 qPrintable(message));
+    }
+
+    // Hand-made bytes of a Simplified Chinese file in code page 936: count 3, then "电压(V)" and
+    // "通信中断".
+    void chineseTextsInCodePage936()
+    {
+        const QByteArray bytes("\x03\x00"
+                               "\x07\x00\xb5\xe7\xd1\xb9(V)"
+                               "\x08\x00\xcd\xa8\xd0\xc5\xd6\xd0\xb6\xcf",
+                               2 + 9 + 10);
+        const QStringList texts{QString::fromUtf8("电压(V)"), QString::fromUtf8("通信中断")};
+        QCOMPARE(writeLanguageTexts(texts, QStringLiteral("GBK")), bytes);
+        QCOMPARE(readLanguageTexts(bytes, QStringLiteral("x"), QStringLiteral("GBK")), texts);
     }
 
     void entriesKeepEmptyTextsBlanksAndAnsiCharacters()
@@ -136,7 +157,7 @@ private slots:
     {
         TLoadSource source;
         source.LoadBuiltInEnglish();
-        QCOMPARE(source.Texts.size(), 153);
+        QCOMPARE(source.Texts.size(), 160);
         QCOMPARE(source.GetText(0), QStringLiteral("Voltaris"));
         QCOMPARE(source.GetText(26), QStringLiteral("Communication Status"));
         QCOMPARE(source.GetText(29), QStringLiteral("Voltage Scan  (CH1)"));
@@ -157,6 +178,12 @@ private slots:
         QVERIFY(source.contains("4\ttab\\there\n"));
     }
 
+    void surrogatePairEscapeIsOneCharacter()
+    {
+        QCOMPARE(parseLanguageSource("0\tok \\uD83D\\uDE00!\n", QStringLiteral("s.txt")),
+                 QStringList{QString::fromUtf8("ok \xF0\x9F\x98\x80!")});
+    }
+
     void languageSourceReadsCommentsCrLfAndQuotes()
     {
         const QByteArray source = "\xEF\xBB\xBF# header\r\n0\tVoltaris\r\n\r\n# note\n"
@@ -175,6 +202,14 @@ private slots:
         QTest::newRow("bad escape") << QByteArray("#\n0\ta\\q\n") << "line 2: unknown escape \\q";
         QTest::newRow("short \\u") << QByteArray("0\ta\\u12\n") << "line 1: \\u needs four";
         QTest::newRow("not UTF-8") << QByteArray("0\t\xff\n") << "s.txt is not valid UTF-8";
+        QTest::newRow("lone high surrogate")
+            << QByteArray("0\ta\n1\tb\\uD800\n") << "s.txt, line 2: \\uD800 is a UTF-16 high";
+        QTest::newRow("high then no low")
+            << QByteArray("0\t\\uD83Dx\n") << "line 1: \\uD83D is a UTF-16 high surrogate";
+        QTest::newRow("high then high")
+            << QByteArray("0\t\\uD83D\\uD83D\n") << "line 1: \\uD83D is a UTF-16 high";
+        QTest::newRow("lone low surrogate")
+            << QByteArray("#\n#\n0\t\\udc00\n") << "line 3: \\udc00 is a lone UTF-16 low";
     }
 
     void badLanguageSourceNamesFileAndLine()
@@ -184,6 +219,87 @@ private slots:
         const QString message =
             errorOf([&] { parseLanguageSource(source, QStringLiteral("s.txt")); });
         QVERIFY2(message.contains(detail), qPrintable(message));
+    }
+
+    // CountryName.Txt: code in characters 1 to 6, any separator, the name from character 8 on.
+    void findLanguageNameReadsTheList_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<int>("system");
+        QTest::addColumn<QStringList>("textFiles");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        const QByteArray list = "0x0409 English (United States)\r\n0x0804 Chinese (Simplified)\r\n"
+                                "0x0407\tGerman\r\n0x0407 Deutsch\r\n0x040c French\r\n";
+        const QStringList all{"English (United States)", "Chinese (Simplified)", "German",
+                              "Deutsch", "French"};
+        QTest::newRow("0804") << list << 0x0804 << all << "Chinese (Simplified)" << true;
+        QTest::newRow("first of two, tab separator") << list << 0x0407 << all << "German" << true;
+        QTest::newRow("lower-case hex never matches") << list << 0x040C << all << "" << false;
+        QTest::newRow("not listed") << list << 0x0411 << all << "" << false;
+        QTest::newRow("text file missing")
+            << list << 0x0804 << QStringList{"English (United States)"} << "Chinese (Simplified)"
+            << false;
+        QTest::newRow("no list") << QByteArray() << 0x0409 << all << "" << false;
+        const QString longName = QString(250, u'n');
+        QTest::newRow("line of 257 characters") << "0x0407 " + longName.toLatin1() << 0x0407
+                                                << QStringList{longName} << longName << true;
+        QTest::newRow("code without a name")
+            << QByteArray("0x0407\n") << 0x0407 << all << "" << false;
+    }
+
+    void findLanguageNameReadsTheList()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(int, system);
+        QFETCH(QStringList, textFiles);
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        QTemporaryDir dir;
+        setProgramFolder(dir.path());
+        if (!list.isEmpty())
+            writeTestFile(dir.filePath(QStringLiteral("CountryName.Txt")), list);
+        for (const QString& file : textFiles)
+            writeTestFile(dir.filePath(file), languageFile(1, {}));
+        TLoadSource source;
+        QCOMPARE(source.FindLanguageName(quint16(system)), name);
+        QCOMPARE(source.Found, found);
+    }
+
+    void chineseSystemLoadsTheChineseFileInCodePage936()
+    {
+        QTemporaryDir dir;
+        setProgramFolder(dir.path());
+        writeTestFile(dir.filePath(QStringLiteral("CountryName.Txt")),
+                      "0x0804 Chinese (Simplified)\n");
+        writeTestFile(dir.filePath(QStringLiteral("Chinese (Simplified)")),
+                      QByteArray("\x02\x00\x04\x00\xb5\xe7\xd1\xb9", 8));
+        qputenv("LC_ALL", "zh_CN.UTF-8");
+        TLoadSource source;
+        qputenv("LC_ALL", "C.UTF-8");
+        QVERIFY(source.Found);
+        QCOMPARE(source.LanguageName, QStringLiteral("Chinese (Simplified)"));
+        source.LoadTexts();
+        QCOMPARE(source.CodePage, QStringLiteral("GBK"));
+        QCOMPARE(source.GetText(0), QString::fromUtf8("电压"));
+    }
+
+    // A file with fewer entries than keys: the missing keys keep the design (English) wording,
+    // so no window's text setup stops at them.
+    void shortFileTakesTheMissingKeysFromTheDesign()
+    {
+        QTemporaryDir dir;
+        setProgramFolder(dir.path());
+        writeFileAtomically(dir.filePath(QStringLiteral("English (United States)")),
+                            languageFile(3, {"Volt", "Konfig"}));
+        TLoadSource english;
+        english.LoadBuiltInEnglish();
+        TLoadSource source;
+        source.LoadTexts();
+        QCOMPARE(source.Texts.size(), english.Texts.size());
+        QCOMPARE(source.GetText(1), QStringLiteral("Konfig"));
+        QCOMPARE(source.GetText(2), QStringLiteral("Save"));
+        QCOMPARE(source.GetText(40), QStringLiteral("View Scan Panel"));
     }
 };
 
