@@ -17,12 +17,9 @@
 #include "widgets/widgetaccessibility.h"
 
 #include <QApplication>
-<<<<<<< HEAD
 #include <QMessageBox>
-=======
 #include <qcustomplot.h>
 #include <xlsxwriter.h>
->>>>>>> main
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -56,16 +53,13 @@ int main(int argc, char* argv[])
     mainForm.setScanPlotWindow(&scanPlot);
     TFormConfigSys configDialog(mainForm.loadSource(), &mainForm);
     mainForm.setConfigDialog(&configDialog);
-<<<<<<< HEAD
     configDialog.setNetworkPortAdder([&ports](const QString& target) { return ports.addNetworkPort(target); });
-=======
     const QStringList libraryVersions{
         QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())),
         QStringLiteral("QCustomPlot %1").arg(QStringLiteral(QCUSTOMPLOT_VERSION_STR)),
         QStringLiteral("libxlsxwriter %1").arg(QString::fromLatin1(lxw_version()))};
     TFormAbout aboutBox(mainForm.loadSource(), libraryVersions, &mainForm);
     mainForm.setAboutBox(&aboutBox);
->>>>>>> main
     TFormFixedSelect fillDialog(mainForm.loadSource(), &mainForm);
     mainForm.setFillDialog(&fillDialog);
     TFormGoNGDatabase resultsBrowser(mainForm.loadSource(), results, &mainForm);
