@@ -1,24 +1,10 @@
 #include "replyrecord.h"
 
+#include "platform/texttrim.h"
+
 #include <QLocale>
 
 #include <cmath>
-
-namespace {
-
-// Blanks and control characters, as the reply handling trims them.
-QString trimControls(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= ' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= ' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
-} // namespace
 
 std::optional<ReplyRecord> splitReply(const QString& text)
 {
@@ -27,9 +13,9 @@ std::optional<ReplyRecord> splitReply(const QString& text)
         throw ReplyFormatError("reply without a colon");
     ReplyRecord record;
     record.code = replyInteger(text.left(colon));
-    const qsizetype valueLength = trimControls(text).size() - (colon + 1);
-    record.value = valueLength > 0 ? text.mid(colon + 1, valueLength) : QString();
-    if (trimControls(record.value).isEmpty())
+    // Only the trailing line end goes: blanks before the code do not shorten the value.
+    record.value = trimTrailingBlanksAndControls(text).mid(colon + 1);
+    if (trimBlanksAndControls(record.value).isEmpty())
         return std::nullopt;
     return record;
 }
@@ -37,7 +23,7 @@ std::optional<ReplyRecord> splitReply(const QString& text)
 double replyNumber(const QString& text)
 {
     bool ok = false;
-    const double value = QLocale::c().toDouble(trimControls(text), &ok);
+    const double value = QLocale::c().toDouble(trimBlanksAndControls(text), &ok);
     if (!ok || !std::isfinite(value))
         throw ReplyFormatError("not a number");
     return value;
@@ -46,7 +32,7 @@ double replyNumber(const QString& text)
 int replyInteger(const QString& text)
 {
     bool ok = false;
-    const int value = QLocale::c().toInt(trimControls(text), &ok);
+    const int value = QLocale::c().toInt(trimBlanksAndControls(text), &ok);
     if (!ok)
         throw ReplyFormatError("not an integer");
     return value;

@@ -20,8 +20,9 @@ struct ReplyRecord
     QString value;
 };
 
-// Splits a reply into code and value. The value is cut to the length of the trimmed text, so a
-// trailing line end goes while the value itself is kept as sent. Returns nothing when the value
+// Splits a reply into code and value. The value is everything after the first colon up to the
+// last character that is not a blank or control, so a trailing line end goes while the value is
+// otherwise kept as sent (blanks before the code or inside the value included). Returns nothing when the value
 // holds only blanks. Throws ReplyFormatError when there is no colon or the code is not a number.
 std::optional<ReplyRecord> splitReply(const QString& text);
 

@@ -70,6 +70,11 @@ bool SimulatedSupply::open(int)
 void SimulatedSupply::close()
 {
     m_open = false;
+    loseRepliesInFlight();
+}
+
+void SimulatedSupply::loseRepliesInFlight()
+{
     m_pollStarted = false;
     ++m_generation;
     m_lineFreeAtMs = 0;
@@ -187,16 +192,6 @@ SimulatedSupply::Reading SimulatedSupply::idealReading(int channel) const
     return {ch.limitA * ch.loadOhms, ch.limitA};
 }
 
-void SimulatedSupply::setUnplugged(bool unplugged)
-{
-    if (unplugged && !m_unplugged) {
-        ++m_generation;
-        m_pollStarted = false;
-        m_lineFreeAtMs = 0;
-    }
-    m_unplugged = unplugged;
-}
-
 void SimulatedSupply::reportChannel(int n)
 {
     if (validChannel(n))
@@ -227,25 +222,8 @@ double SimulatedSupply::noisy(double value, double relative, double absolute)
     return qMax(0.0, value + proportional + offset);
 }
 
-QString SimulatedSupply::mangled(const QString& body, Mangle mangle)
+QString SimulatedSupply::framed(const QString& body)
 {
-    switch (mangle) {
-    case Mangle::Garbled: {
-        std::uniform_int_distribution<int> printable(' ', '~' - 1);
-        QString junk;
-        for (qsizetype i = 0; i < body.size(); ++i) {
-            int c = printable(m_random);
-            if (c >= ':')
-                ++c; // skip the colon, so junk never looks like a record
-            junk += QChar(c);
-        }
-        return junk + LineEnd;
-    }
-    case Mangle::Partial:
-        return body.left(body.size() / 2);
-    case Mangle::NoColon:
-        return QString(body).remove(QLatin1Char(':')) + LineEnd;
-    }
     return body + LineEnd;
 }
 
@@ -253,8 +231,7 @@ void SimulatedSupply::send(const QString& body)
 {
     if (!answering())
         return;
-    const QString text =
-        m_mangles.isEmpty() ? body + LineEnd : mangled(body, m_mangles.takeFirst());
+    const QString text = framed(body);
     const qint64 now = m_clock.elapsedMs();
     m_lineFreeAtMs = qMax(now, m_lineFreeAtMs) + m_latencyMs;
     const quint64 generation = m_generation;

@@ -2,8 +2,6 @@
 
 #include "link/linkbackend.h"
 
-#include <QList>
-
 #include <array>
 #include <random>
 
@@ -12,8 +10,8 @@ class Clock;
 // The built-in three-channel supply "VLT3303": it keeps set-points, outputs and a resistive load
 // per channel, measures with constant-voltage/constant-current behaviour and a little noise, and
 // answers each request after a latency on the clock. Every reply ends in "\r\n", as a real
-// instrument's line would; numbers are written with "." and 3 decimals. Tests reach the fault
-// injection below to make it misbehave.
+// instrument's line would; numbers are written with "." and 3 decimals. A test that needs it to
+// misbehave derives from it (tests/support) and overrides answering() and framed().
 class SimulatedSupply : public LinkBackend
 {
     Q_OBJECT
@@ -34,13 +32,6 @@ public:
     {
         double volts = 0;
         double amperes = 0;
-    };
-
-    enum class Mangle
-    {
-        Garbled, // printable junk of the same length, never a colon
-        Partial, // only the first half of the reply, no line end
-        NoColon, // the reply with its colon removed
     };
 
     explicit SimulatedSupply(Clock& clock, QObject* parent = nullptr);
@@ -72,26 +63,29 @@ public:
     Reading idealReading(int channel) const;
 
     void setSeed(quint32 seed) { m_random.seed(seed); }
-    // A pulled cable: requests are ignored and nothing is answered, not even what was on its way.
-    void setUnplugged(bool unplugged);
     // Per reply; a reply waits for the one before it, so several replies queue up.
     void setLatencyMs(int latencyMs) { m_latencyMs = qMax(0, latencyMs); }
     // Answer a poll with 65 then 66 instead of one 67.
     void setSplitReadings(bool split) { m_splitReadings = split; }
-    // Spoils the next reply sent; each call spoils one more of the coming replies, in order.
-    void mangleNextReply(Mangle mangle) { m_mangles.append(mangle); }
     // The front panel selected channel n: an unsolicited "43:n". Numbers outside 1 to 3 are sent
     // as they are but select nothing, so a test can feed the program a bad channel.
     void reportChannel(int n);
     // ohms < 0 is taken as 0 (a short circuit).
     void setLoad(int channel, double ohms);
 
+protected:
+    // Whether requests are taken and replies go out; a reply on its way is lost when this turns
+    // false before it arrives.
+    virtual bool answering() const { return m_open; }
+    // The text of one reply as it goes on the line: the record and its line end.
+    virtual QString framed(const QString& body);
+    // Replies on their way are lost and a poll half sent is forgotten.
+    void loseRepliesInFlight();
+
 private:
-    bool answering() const { return m_open && !m_unplugged; }
     ChannelState& selected() { return m_channels[m_selected - 1]; }
     Reading measure(int channel);
     double noisy(double value, double relative, double absolute);
-    QString mangled(const QString& body, Mangle mangle);
     void send(const QString& body);
 
     Clock& m_clock;
@@ -102,14 +96,12 @@ private:
     }};
     int m_selected = 1;
     bool m_open = false;
-    bool m_unplugged = false;
     bool m_pollStarted = false;
     bool m_splitReadings = false;
     int m_latencyMs = DefaultLatencyMs;
-    // Replies on their way carry the generation they were sent in; closing or unplugging moves
+    // Replies on their way carry the generation they were sent in; closing or losing the line moves
     // it on so that they are lost.
     quint64 m_generation = 0;
     qint64 m_lineFreeAtMs = 0;
-    QList<Mangle> m_mangles;
     std::mt19937 m_random{DefaultSeed};
 };

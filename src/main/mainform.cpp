@@ -6,6 +6,7 @@
 #include "platform/decimal.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
+#include "session/instrumentsession.h"
 #include "sequencing/dlgfastkey.h"
 #include "sequencing/dlgscanvoltage.h"
 #include "sequencing/scanvoltage.h"
@@ -69,7 +70,13 @@ TFormmain::TFormmain(MainFormDeps deps, QWidget* parent)
     setObjectName("TFormmain");
     if (!m_deps.showError)
         m_deps.showError = [this](const QString& message) {
-            QMessageBox::critical(this, windowTitle(), message);
+            // Not modal: the box runs no event loop of its own, so a timer or reply handler
+            // that reports an error ends before the next tick or reply is handled.
+            auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), message,
+                                        QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setModal(false);
+            box->show();
         };
     if (!m_deps.execConfigDialog)
         m_deps.execConfigDialog = [](TFormConfigSys& dialog) { return dialog.exec(); };
@@ -95,8 +102,7 @@ TFormmain::TFormmain(MainFormDeps deps, QWidget* parent)
 TFormmain::~TFormmain()
 {
     // FormDestroy: stop polling and close the link; the lists go with the members.
-    TimerReadData->setEnabled(false);
-    m_link.CloseLink();
+    m_session->close();
 }
 
 void TFormmain::showError(const QString& message) const
@@ -111,21 +117,13 @@ QString TFormmain::text(int key) const
 
 void TFormmain::FormCreate()
 {
-    TimerReadData = new Timer(m_clock, this);
-    TimerReadData->setInterval(500);
-    CommTimeOutTimer = new Timer(m_clock, this);
-    CommTimeOutTimer->setInterval(10000);
-    CommOverTime = new Timer(m_clock, this);
-    CommOverTime->setInterval(5000);
+    m_session = new InstrumentSession(m_clock, m_link, this);
     Ch1Timer = new Timer(m_clock, this);
     Ch1TestProgramTimer = new Timer(m_clock, this);
     Ch1GoNGTimer = new Timer(m_clock, this);
-    connect(TimerReadData, &Timer::timeout, this, &TFormmain::TimerReadDataTimer);
-    connect(CommTimeOutTimer, &Timer::timeout, this, &TFormmain::CommTimeOutTimerTimer);
-    connect(CommOverTime, &Timer::timeout, this, &TFormmain::CommOverTimeTimer);
-    connect(&m_link, &InstrumentLink::OnReceiveData, this, &TFormmain::AmperoOcx1ReceiveData);
 
     buildLayout();
+    connectSession();
 
     m_loadSource = std::make_unique<TLoadSource>();
     LanguageName = m_loadSource->LanguageName;
@@ -145,8 +143,7 @@ void TFormmain::FormCreate()
     LoadPowerTypes();
     LoadConfig();
     InitGridHeaders();
-    ReadReady = false;
-    TimerReadData->setEnabled(true);
+    m_session->start();
     m_designFont = font();
     TeThemePageControl->setCurrentIndex(0);
     RunPanelOpen = false;
@@ -163,11 +160,9 @@ void TFormmain::showEvent(QShowEvent* event)
 
 void TFormmain::FormShow()
 {
-    m_link.PrepareLink(0);
+    m_session->prepare();
     RecorderBaseName = TeThemeEdit1->text();
     EnableControls(false);
-    ConnectTickCount = 10;
-    Connected = false;
 }
 
 void TFormmain::resizeEvent(QResizeEvent* event)
@@ -842,7 +837,8 @@ void TFormmain::showScanSettings()
 
 void TFormmain::setScanEntryText(QLineEdit* entry, double value)
 {
-    const QString text = formatNumber(value);
+    // Read back by the entry's change handling, so in a form ParseDecimal reads as the value.
+    const QString text = formatEditNumber(value);
     if (entry->text() != text)
         entry->setText(text);
 }
@@ -859,6 +855,8 @@ void TFormmain::modeTabChanged(int index)
         TakeGoNgGrid();
     } else {
         TakeProgramGrid();
+        // Leaving "GO/NG" for "QuickSet": the GO/NG edits reach the list before the refill.
+        TakeGoNgGrid();
         ShowGoNgList();
     }
 }

@@ -11,9 +11,12 @@
 #include <functional>
 #include <memory>
 
+enum class Quantity;
+
 class AnalogOutput;
 class Clock;
 class InstrumentLink;
+class InstrumentSession;
 class Knob;
 class LedRectangle;
 class LivePlot;
@@ -70,8 +73,8 @@ struct MainFormDeps
     std::function<int(TFormFixedSelect&)> execFillDialog;
 };
 
-// The main window: owns the link connection, the polling timers, the per-channel state and
-// every operator control. Runs on the UI thread only.
+// The main window: owns the instrument session, the per-channel state and every operator
+// control, and shows what the session reports. Runs on the UI thread only.
 class TFormmain : public QMainWindow
 {
     Q_OBJECT
@@ -108,7 +111,6 @@ public:
     quint8 ReloadLastParam = 0;
     QList<TPowerType> PowerTypes;
     QToolButton* FastKeySender = nullptr;
-    quint8 ConnectTickCount = 0;
     std::array<FastKey, 10> FastKeys{};
     std::array<ScanSetting, 3> ScanSettings{};
     quint8 RunTimesMode = 0;
@@ -121,9 +123,7 @@ public:
     std::array<double, 3> MaxVoltage{};
     std::array<double, 3> MaxCurrent{};
     quint8 DisplayPrecision = 0;
-    bool ReadReady = false;
     qint32 CurrentStep = 0;
-    bool Connected = false;
     bool RunPanelOpen = false;
     QString LanguageName;
     QString RecorderBaseName;
@@ -137,6 +137,9 @@ public:
     void LoadChannelSettings();
     void ReStartReadTimer();
     void StopReadTimer();
+    // The connection sequence, polling and reply splitting; it owns TimerReadData,
+    // CommTimeOutTimer, CommOverTime, Connected, ConnectTickCount and ReadReady.
+    InstrumentSession& session() const { return *m_session; }
     void LoadAllParamFromFile(const QString& path);
     void SaveAllParamToFile(const QString& path);
     void ShowProgramList();
@@ -164,12 +167,11 @@ public:
     void TeThemeSpeedButton8Click();
     void TeThemeRadioGroupRunClick(int item);
     void iAnalogOutputStartChange(int tag);
+    // Records the selected channel's GO/NG list as a completed run; throws VoltarisError when
+    // the store fails. Called by the GO/NG run, which reports the failure.
     void RecordGoNGRun();
     void OpenResultsBrowser();
 
-    Timer* TimerReadData = nullptr;
-    Timer* CommTimeOutTimer = nullptr;
-    Timer* CommOverTime = nullptr;
     Timer* Ch1Timer = nullptr;
     Timer* Ch1TestProgramTimer = nullptr;
     Timer* Ch1GoNGTimer = nullptr;
@@ -240,13 +242,17 @@ private:
     void toggleRx();
     void setStatusPanel(int panel, const QString& text);
 
-    void ParseCurrentSetpoint(const QString& value);
-    void ParseVoltageSetpoint(const QString& value);
-    void ParseIdentity(const QString& value);
-    void ParseVoltages(const QString& value);
-    void ParseCurrents(const QString& value);
-    void ParseReadings(const QString& value);
-    void handleChannelReply(const QString& value);
+    void connectSession();
+    void communicationOk();
+    void communicationLost();
+    void showMeasured(Quantity quantity, int channel, double value);
+    void showMeasuredAll(Quantity quantity, const std::array<double, 3>& values);
+    void powerTypeIdentified(const QString& name);
+    void handleChannelReply(int channel);
+    // Moves the selected channel's set-point display, then its knob to what the display shows;
+    // nothing is sent, since the knob raises no finished-event for a change made here.
+    void showVoltageSetpoint(double volts);
+    void showCurrentSetpoint(double amperes);
 
     void knobVoltagePositionChange(int channel);
     void knobCurrentPositionChange(int channel);
@@ -268,12 +274,15 @@ private:
     void showScanView();
     void showGoNgView();
     void applyProgramStep(const ProgramStep& step);
-    void applyScanVoltage(double volts);
-    void applyGoNgSetting(double volts);
+    // A scan or GO/NG step: shown on the selected channel and sent with SetVoltageText.
+    void applyVoltageSetting(double volts);
+    // A program step or hotkey: shown on the selected channel, sent with SetVoltageCurrentText.
+    void applySetpoints(double volts, double amperes);
 
     MainFormDeps m_deps;
     Clock& m_clock;
     InstrumentLink& m_link;
+    InstrumentSession* m_session = nullptr;
     std::unique_ptr<TLoadSource> m_loadSource;
     TFormConfigSys* m_configDialog = nullptr;
     TFormAbout* m_aboutBox = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
+#include "session/instrumentsession.h"
 #include "settings/configfile.h"
 #include "settings/dlgconfigsys.h"
 #include "widgets/knob.h"
@@ -28,6 +29,7 @@ void TFormmain::LoadConfig()
     ConfigSpareByte = config->spareByte;
     CommPortIndex = config->commPortIndex;
     BaudRate = config->baudRate;
+    m_session->setPort(short(CommPortIndex + 1), BaudRate);
     for (ChannelControls& ch : channels) {
         ch.knobVoltage->setKeyArrowStepSize(config->voltageArrowStep);
         ch.knobVoltage->setKeyPageStepSize(config->voltagePageStep);
@@ -92,14 +94,12 @@ void TFormmain::tbConfigClick()
         // The dialog only accepts whole numbers for port and baud rate, so from here on
         // nothing can fail half-way through the reconnection.
         const ConfigDialogResult chosen = dialog.confirmedSettings();
-        TimerReadData->setEnabled(false);
-        CommTimeOutTimer->setEnabled(false);
-        CommOverTime->setEnabled(false);
+        m_session->stop();
         WaitWithMessages(500);
-        Connected = false;
-        m_link.CloseLink();
+        m_session->disconnectLink();
         CommPortIndex = chosen.commPortIndex;
         BaudRate = chosen.baudRate;
+        m_session->setPort(short(CommPortIndex + 1), BaudRate);
         for (ChannelControls& ch : channels) {
             ch.knobVoltage->setKeyArrowStepSize(chosen.voltageSteps[0]);
             ch.knobVoltage->setKeyPageStepSize(chosen.voltageSteps[1]);
@@ -114,8 +114,7 @@ void TFormmain::tbConfigClick()
         } catch (const VoltarisError& error) {
             showError(error.message());
         }
-        TimerReadData->setEnabled(true);
-        ConnectTickCount = 10;
+        m_session->reconnect();
     }
     iPlotVoltage->setFocus();
 }

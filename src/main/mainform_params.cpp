@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "charts/liveplot.h"
+#include "platform/errorboundary.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "settings/parameterfile.h"
@@ -53,13 +54,8 @@ void TFormmain::SaveAllParamToFile(const QString& path)
 void TFormmain::tbSaveClick()
 {
     const QString path = m_deps.chooseSaveFile(userFolder(), parameterFilter);
-    if (!path.isEmpty()) {
-        try {
-            SaveAllParamToFile(path);
-        } catch (const VoltarisError& error) {
-            showError(error.message());
-        }
-    }
+    if (!path.isEmpty())
+        guarded(m_deps.showError, [&] { SaveAllParamToFile(path); });
     iPlotVoltage->setFocus();
 }
 
@@ -67,12 +63,10 @@ void TFormmain::tbOpenClick()
 {
     const QString path = m_deps.chooseOpenFile(userFolder(), parameterFilter);
     if (!path.isEmpty()) {
-        try {
+        guarded(m_deps.showError, [&] {
             LoadAllParamFromFile(path);
             LoadChannelSettings();
-        } catch (const VoltarisError& error) {
-            showError(error.message());
-        }
+        });
     }
     iPlotVoltage->setFocus();
 }
@@ -82,10 +76,10 @@ void TFormmain::closeEvent(QCloseEvent* event)
     try {
         SaveAllParamToFile(userFile("AllParam.Par"));
         event->accept();
-    } catch (const VoltarisError& error) {
+    } catch (...) {
         // The operator decides: stay open (and perhaps free the disk or the folder), or close
         // and lose this session's parameters.
-        if (m_deps.confirmCloseUnsaved(error.message()))
+        if (m_deps.confirmCloseUnsaved(describeError(std::current_exception())))
             event->accept();
         else
             event->ignore();

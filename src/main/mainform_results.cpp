@@ -40,14 +40,11 @@ void TFormmain::RecordGoNGRun()
     if (!m_resultStore)
         return;
     const int c = selectedChannel();
-    try {
-        m_resultStore->RecordGoNGRun(TeThemeEdit1->text(), GoNgLists[c], m_clock.currentDateTime(),
-                                     c + 1);
-        if (TeThemeRadioButton1->isChecked())
-            TeThemeSpinEdit1->setValue(NextRunCounter(TeThemeSpinEdit1->text()));
-    } catch (const VoltarisError& error) {
-        showError(error.message());
-    }
+    // A failure goes up to the GO/NG run, which reports it and does not show the run as finished.
+    m_resultStore->RecordGoNGRun(TeThemeEdit1->text(), GoNgLists[c], m_clock.currentDateTime(),
+                                 c + 1);
+    if (TeThemeRadioButton1->isChecked())
+        TeThemeSpinEdit1->setValue(NextRunCounter(TeThemeSpinEdit1->text()));
 }
 
 void TFormmain::OpenResultsBrowser()

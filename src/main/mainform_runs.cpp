@@ -4,6 +4,7 @@
 #include "link/instrumentlink.h"
 #include "platform/clock.h"
 #include "platform/decimal.h"
+#include "platform/errorboundary.h"
 #include "platform/errors.h"
 #include "sequencing/dlgfastkey.h"
 #include "sequencing/dlgfixedselect.h"
@@ -65,8 +66,9 @@ void TFormmain::buildSequencing()
     connect(TeThemeSpeedButton5, &QToolButton::clicked, this, &TFormmain::TeThemeSpeedButton5Click);
 
     m_scanRun = new ScanRun(*Ch1Timer, this);
-    connect(m_scanRun, &ScanRun::applyVoltage, this, &TFormmain::applyScanVoltage);
+    connect(m_scanRun, &ScanRun::applyVoltage, this, &TFormmain::applyVoltageSetting);
     connect(m_scanRun, &ScanRun::viewChanged, this, &TFormmain::showScanView);
+    connect(m_scanRun, &ScanRun::failed, this, [this](const QString& m) { showError(m); });
     connect(PanelScan.run, &QToolButton::clicked, m_scanRun, &ScanRun::run);
     connect(PanelScan.step, &QToolButton::clicked, m_scanRun, &ScanRun::step);
     connect(PanelScan.stop, &QToolButton::clicked, this, [this] {
@@ -95,7 +97,7 @@ void TFormmain::buildSequencing()
     connect(m_goNgRun, &GoNgRun::timedRunCompleted, this, &TFormmain::RecordGoNGRun);
     connect(m_goNgRun, &GoNgRun::failed, this, [this](const QString& m) { showError(m); });
     connect(m_programRun, &ProgramRun::failed, this, [this](const QString& m) { showError(m); });
-    connect(m_goNgRun, &GoNgRun::applySetting, this, &TFormmain::applyGoNgSetting);
+    connect(m_goNgRun, &GoNgRun::applySetting, this, &TFormmain::applyVoltageSetting);
     connect(m_goNgRun, &GoNgRun::viewChanged, this, &TFormmain::showGoNgView);
     connect(m_goNgRun, &GoNgRun::stepJudged, this, [this](int index) {
         ShowGoNgList();
@@ -173,20 +175,13 @@ void TFormmain::TakeProgramGrid()
 {
     if (!m_shown)
         return;
-    try {
-        m_programGrid->take();
-    } catch (const VoltarisError& error) {
-        showError(error.message());  // the list keeps what it held
-    }
+    // On failure the list keeps what it held.
+    guarded(m_deps.showError, [this] { m_programGrid->take(); });
 }
 
 void TFormmain::TakeGoNgGrid()
 {
-    try {
-        m_goNgGrid->take();
-    } catch (const VoltarisError& error) {
-        showError(error.message());
-    }
+    guarded(m_deps.showError, [this] { m_goNgGrid->take(); });
 }
 
 void TFormmain::openRunPanel(RunPanel& panel)
@@ -213,6 +208,7 @@ void TFormmain::TeThemeSpeedButton5Click()
     if (ProgramLists[c].isEmpty())
         return;
     TakeProgramGrid();
+    m_programRun->setSourceName(QStringLiteral("the program list of channel %1").arg(c + 1));
     if (!m_programRun->open(&ProgramLists[c]))
         return;
     openRunPanel(PanelProgram);
@@ -235,12 +231,7 @@ void TFormmain::showProgramView()
 
 void TFormmain::applyProgramStep(const ProgramStep& step)
 {
-    ChannelControls& ch = channels[selectedChannel()];
-    ch.knobVoltage->setPosition(step.Voltage);
-    ch.knobCurrent->setPosition(step.Current);
-    ch.presetVoltage->setValue(step.Voltage);
-    ch.presetCurrent->setValue(step.Current);
-    m_link.SetVoltageCurrentText(formatNumber(step.Voltage), formatNumber(step.Current));
+    applySetpoints(step.Voltage, step.Current);
 }
 
 void TFormmain::TeThemeRadioGroupRunClick(int item)
@@ -253,6 +244,7 @@ void TFormmain::TeThemeRadioGroupRunClick(int item)
 void TFormmain::TeThemeSpeedButton4Click()
 {
     const int c = selectedChannel();
+    m_scanRun->setSourceName(QStringLiteral("the voltage scan of channel %1").arg(c + 1));
     if (!m_scanRun->open(ScanSettings[c], *m_scanVoltages[c]))
         return;
     openRunPanel(PanelScan);
@@ -270,20 +262,12 @@ void TFormmain::showScanView()
     PanelScan.run->setChecked(view.runDown);
 }
 
-void TFormmain::applyScanVoltage(double volts)
-{
-    ChannelControls& ch = channels[selectedChannel()];
-    ch.presetVoltage->setValue(volts);
-    ch.knobVoltage->setPosition(ch.presetVoltage->value());
-    m_link.SetVoltageText(formatNumber(volts));
-}
-
 void TFormmain::iAnalogOutputStartChange(int tag)
 {
     const std::array<QLineEdit*, 4> entries{iAnalogOutputStart, iAnalogOutputEnd,
                                             iAnalogOutputStep, iAnalogOutputtime};
     const int c = selectedChannel();
-    try {
+    guarded(m_deps.showError, [&] {
         const ScanEntryResult result = scanEntryChanged(tag, entries[tag]->text(), MaxVoltage[c]);
         if (result.ignore)
             return;
@@ -292,9 +276,7 @@ void TFormmain::iAnalogOutputStartChange(int tag)
             return;
         }
         storeScanEntry(ScanSettings[c], tag, result.storedValue);
-    } catch (const VoltarisError& error) {
-        showError(error.message());
-    }
+    });
 }
 
 void TFormmain::TeThemeSpeedButton8Click()
@@ -304,6 +286,7 @@ void TFormmain::TeThemeSpeedButton8Click()
         return;
     ComposeRecorderName();
     TakeGoNgGrid();
+    m_goNgRun->setSourceName(QStringLiteral("the GO/NG list of channel %1").arg(c + 1));
     if (!m_goNgRun->open(&GoNgLists[c]))
         return;
     openRunPanel(PanelGoNG);
@@ -326,24 +309,10 @@ void TFormmain::showGoNgView()
         m_goNgGrid->setCurrentRow(view.gridRow);
 }
 
-void TFormmain::applyGoNgSetting(double volts)
-{
-    ChannelControls& ch = channels[selectedChannel()];
-    ch.knobVoltage->setPosition(volts);
-    ch.presetVoltage->setValue(volts);
-    m_link.SetVoltageText(formatNumber(volts));
-}
-
 void TFormmain::tbFastKey1Click(int index)
 {
     toggleTx();
-    ChannelControls& ch = channels[selectedChannel()];
-    const FastKey& key = FastKeys[index];
-    ch.presetVoltage->setValue(key.Voltage);
-    ch.knobVoltage->setPosition(ch.presetVoltage->value());
-    ch.presetCurrent->setValue(key.Current);
-    ch.knobCurrent->setPosition(ch.presetCurrent->value());
-    m_link.SetVoltageCurrentText(formatNumber(key.Voltage), formatNumber(key.Current));
+    applySetpoints(FastKeys[index].Voltage, FastKeys[index].Current);
 }
 
 bool TFormmain::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "link/instrumentlink.h"
+#include "platform/decimal.h"
 #include "settings/textkeys.h"
 #include "widgets/knob.h"
 #include "widgets/ledrectangle.h"
@@ -20,6 +21,33 @@ void TFormmain::knobVoltagePositionChange(int channel)
 void TFormmain::knobCurrentPositionChange(int channel)
 {
     channels[channel].presetCurrent->setValue(channels[channel].knobCurrent->position());
+}
+
+void TFormmain::showVoltageSetpoint(double volts)
+{
+    ChannelControls& ch = channels[selectedChannel()];
+    ch.presetVoltage->setValue(volts);
+    ch.knobVoltage->setPosition(ch.presetVoltage->value());
+}
+
+void TFormmain::showCurrentSetpoint(double amperes)
+{
+    ChannelControls& ch = channels[selectedChannel()];
+    ch.presetCurrent->setValue(amperes);
+    ch.knobCurrent->setPosition(ch.presetCurrent->value());
+}
+
+void TFormmain::applyVoltageSetting(double volts)
+{
+    showVoltageSetpoint(volts);
+    m_link.SetVoltageText(formatNumber(volts));
+}
+
+void TFormmain::applySetpoints(double volts, double amperes)
+{
+    showVoltageSetpoint(volts);
+    showCurrentSetpoint(amperes);
+    m_link.SetVoltageCurrentText(formatNumber(volts), formatNumber(amperes));
 }
 
 void TFormmain::knobVoltagePositionChangeFinished(int channel)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QTimer>
 
@@ -70,9 +71,12 @@ QDateTime SystemClock::currentDateTime() const
 
 void SystemClock::wait(qint64 ms)
 {
-    const qint64 start = elapsedMs();
-    while (elapsedMs() - start < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Sleeps in the event loop until the time is up instead of polling it, which kept a core
+    // busy for the whole wait.
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(qMax<qint64>(0, ms)), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
+    loop.exec();
 }
 
 void SystemClock::callLater(int ms, QObject* context, std::function<void()> fn)

@@ -1,31 +1,16 @@
 #include "decimal.h"
 
 #include "errors.h"
+#include "texttrim.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-bool isBlankOrControl(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrControl(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrControl(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 QString notAnInteger(const QString& text)
@@ -37,7 +22,7 @@ QString notAnInteger(const QString& text)
 
 double ParseDecimal(const QString& text)
 {
-    const QString trimmed = trimmedBlanks(text);
+    const QString trimmed = trimBlanksAndControls(text);
     constexpr int maxFractionDigits = 6;
     constexpr double powersOfTen[maxFractionDigits + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 
@@ -69,7 +54,7 @@ double ParseDecimal(const QString& text)
 
 int parseInteger(const QString& text)
 {
-    const QString trimmed = trimmedBlanks(text);
+    const QString trimmed = trimBlanksAndControls(text);
     qsizetype i = 0;
     bool negative = false;
     if (i < trimmed.size() && (trimmed.at(i) == u'+' || trimmed.at(i) == u'-')) {
@@ -132,13 +117,50 @@ QString formatNumber(double value)
     return result;
 }
 
-int delayToIntervalMs(double seconds)
+QString formatEditNumber(double value)
+{
+    if (!std::isfinite(value))
+        return formatNumber(value);
+    QString text = QString::number(value, 'f', 6);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+namespace {
+
+// seconds × 1000 rounded to the nearest integer, ties to even, without relying on the
+// floating-point environment's rounding mode.
+double roundedMs(double seconds)
 {
     const double ms = seconds * 1000.0;
-    // Ties to even without relying on the floating-point environment's rounding mode.
-    double rounded = std::round(ms);
     if (std::fabs(ms - std::trunc(ms)) == 0.5)
-        rounded = 2.0 * std::round(ms / 2.0);
+        return 2.0 * std::round(ms / 2.0);
+    return std::round(ms);
+}
+
+} // namespace
+
+bool isTimerDelay(double seconds)
+{
+    const double rounded = roundedMs(seconds);
+    return std::isfinite(rounded) && rounded >= 1 && rounded <= std::numeric_limits<int>::max();
+}
+
+QString timerDelayRangeText()
+{
+    return QStringLiteral("0.001 s to 2147483.647 s");
+}
+
+int delayToIntervalMs(double seconds)
+{
+    const double rounded = roundedMs(seconds);
     if (!std::isfinite(rounded) || rounded > std::numeric_limits<int>::max() ||
         rounded < std::numeric_limits<int>::min())
         throw VoltarisError(QStringLiteral("The delay %1 s cannot be used as a timer interval")

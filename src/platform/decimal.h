@@ -19,7 +19,21 @@ int parseInteger(const QString& text);
 // for magnitudes below 1E-4 and from 1E15 on.
 QString formatNumber(double value);
 
+// The text of a number in a cell or entry that the operator edits and that is read back with
+// ParseDecimal: fixed notation, at most the six fraction digits ParseDecimal keeps (rounded), no
+// trailing zeros, "." as decimal point ("0.00005", "1000000", "0.1"). Never exponent form, which
+// ParseDecimal would misread ("5E-5" as 5.5). Values below 0.0000005 show as "0". Not a number
+// and infinities give the texts of formatNumber.
+QString formatEditNumber(double value);
+
 // A delay in seconds as a timer interval in milliseconds: seconds × 1000 rounded to the nearest
 // integer, ties to even (0.0025 s gives 2 ms). Throws VoltarisError when the result is not a
 // number or does not fit an int.
 int delayToIntervalMs(double seconds);
+
+// Whether a timer can hold the delay: it is a number whose interval (as delayToIntervalMs rounds
+// it) is at least 1 ms and fits an int. A 0 ms interval would fire without pause.
+bool isTimerDelay(double seconds);
+
+// The delays isTimerDelay accepts, as text for messages: "0.001 s to 2147483.647 s".
+QString timerDelayRangeText();

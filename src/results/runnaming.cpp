@@ -2,6 +2,7 @@
 
 #include "platform/decimal.h"
 #include "platform/errors.h"
+#include "platform/texttrim.h"
 
 #include <limits>
 
@@ -14,13 +15,7 @@ QString ComposeRunName(bool autoName, const QString& base, int counter, const QS
 
 QString TrimRunName(const QString& nameBoxText)
 {
-    qsizetype first = 0;
-    qsizetype last = nameBoxText.size();
-    while (first < last && nameBoxText.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && nameBoxText.at(last - 1).unicode() <= 0x20)
-        --last;
-    return nameBoxText.mid(first, last - first);
+    return trimBlanksAndControls(nameBoxText);
 }
 
 int ClampRunCounter(int value)

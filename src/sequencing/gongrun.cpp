@@ -1,12 +1,11 @@
 #include "gongrun.h"
 
 #include "platform/clock.h"
-#include "platform/decimal.h"
-#include "platform/errors.h"
 
-#include <exception>
+#include <algorithm>
 
-GoNgRun::GoNgRun(Timer& timer, QObject* parent) : QObject(parent), m_timer(timer)
+GoNgRun::GoNgRun(Timer& timer, QObject* parent)
+    : RunSkeleton(timer, QStringLiteral("the GO/NG list"), parent)
 {
     connect(&m_timer, &Timer::timeout, this, &GoNgRun::tick);
 }
@@ -15,114 +14,129 @@ bool GoNgRun::open(QList<GoNgStep>* steps)
 {
     if (!steps || steps->isEmpty())
         return false;
-    m_timer.setEnabled(false);
     m_steps = steps;
+    openFor(int(steps->size()));
     for (GoNgStep& step : *steps) {
         step.Real = 0;
         step.Pass = 0;
     }
-    m_view.allSteps = int(steps->size());
+    m_view.allSteps = m_count;
     m_view.currentStep = 1;
     m_view.panelShown = true;
     m_view.finishedShown = false;
     m_view.verdict = GoNgVerdict::Fail;
+    m_view.recordingFailed = false;
     m_view.runVisible = true;
     m_view.stepVisible = true;
     m_view.gridRow = 0;
-    m_sent = 0;
     emit viewChanged();
     return true;
 }
 
-const GoNgStep& GoNgRun::stepAt(int index) const
+int GoNgRun::itemsHeld() const
 {
-    // N was fixed when the panel opened; a list that shrank since then has no such step.
-    if (index < 0 || index >= m_steps->size())
-        throw VoltarisError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_steps->at(index);
+    return m_steps ? int(m_steps->size()) : 0;
+}
+
+void GoNgRun::sendItem(int index)
+{
+    emit applySetting(m_steps->at(index).Setting);
+}
+
+double GoNgRun::holdSeconds(int index) const
+{
+    return m_steps->at(index).Delay;
+}
+
+QString GoNgRun::itemName(int index) const
+{
+    return QStringLiteral("step %1 of %2").arg(index + 1).arg(sourceName());
+}
+
+void GoNgRun::recover()
+{
+    if (m_recording) {
+        // The run was neither completed nor stored whole: no finished notice, no green verdict,
+        // and only "Stop" is left.
+        m_recording = false;
+        m_view.recordingFailed = true;
+        m_view.verdict = GoNgVerdict::Fail;
+        return;
+    }
+    m_view.runVisible = true;
+    m_view.stepVisible = true;
 }
 
 void GoNgRun::run()
 {
     if (!m_view.panelShown || !m_view.runVisible)
         return;
-    const GoNgStep first = stepAt(0);
-    // Worked out before anything is sent, so a bad delay sends nothing.
-    const int intervalMs = delayToIntervalMs(first.Delay);
-    m_view.stepVisible = false;
-    m_view.runVisible = false;
-    m_view.finishedShown = false;
-    emit applySetting(first.Setting);
-    m_view.currentStep = 1;
-    m_timer.setInterval(intervalMs);
-    m_timer.setEnabled(true);
-    m_sent = 1;
-    emit viewChanged();
+    guard([this] {
+        // Every delay is checked before anything is sent: a run that would stop half way
+        // does not start.
+        checkAllIntervals();
+        m_view.stepVisible = false;
+        m_view.runVisible = false;
+        m_view.finishedShown = false;
+        m_view.recordingFailed = false;
+        sendAndHold(0);
+        m_view.currentStep = 1;
+        emit viewChanged();
+    });
+}
+
+GoNgVerdict GoNgRun::runVerdict() const
+{
+    const int judged = std::min(m_count, itemsHeld());
+    const bool allPassed = judged > 0 && std::all_of(m_steps->cbegin(), m_steps->cbegin() + judged,
+                                                     [](const GoNgStep& s) { return s.Pass == 1; });
+    return allPassed ? GoNgVerdict::Pass : GoNgVerdict::Fail;
 }
 
 void GoNgRun::tick()
 {
     if (!m_view.panelShown || !m_steps)
         return;
-    try {
+    guard([this] {
         const int n = m_sent;
-        if (n < m_view.allSteps) {
-            const GoNgStep next = stepAt(n);
-            const int intervalMs = delayToIntervalMs(next.Delay);
-            emit applySetting(next.Setting);
-            m_sent = n + 1;
+        if (n < m_count) {
+            sendAndHold(n);
             m_view.currentStep = n + 1;
-            m_timer.setInterval(intervalMs);
             m_view.gridRow = n + 1;
             emit viewChanged();
             return;
         }
         m_timer.setEnabled(false);
-        // A recording that fails ends the tick here: the finished state is not shown and only
-        // "Stop" is left, as the run was neither completed nor stored whole.
+        m_recording = true;
         emit timedRunCompleted();
+        m_recording = false;
+        m_view.verdict = runVerdict();
         m_view.finishedShown = true;
         m_view.stepVisible = true;
         m_view.runVisible = true;
         emit viewChanged();
-    } catch (const VoltarisError& error) {
-        // A timer event has nobody above it to show the error.
-        m_timer.setEnabled(false);
-        emit viewChanged();
-        emit failed(error.message());
-    } catch (const std::exception& error) {
-        m_timer.setEnabled(false);
-        emit viewChanged();
-        emit failed(QString::fromLocal8Bit(error.what()));
-    }
+    });
 }
 
 void GoNgRun::step()
 {
     if (!m_view.panelShown || !m_view.stepVisible)
         return;
-    if (m_sent >= m_view.allSteps) {
-        m_sent = 0;
-        m_view.finishedShown = false;
-    }
-    try {
-        emit applySetting(stepAt(m_sent).Setting);
-    } catch (...) {
+    guard([this] {
+        if (sendNextWrapping())
+            m_view.finishedShown = false;
+        m_view.currentStep = m_sent;
         emit viewChanged();
-        throw;
-    }
-    ++m_sent;
-    m_view.currentStep = m_sent;
-    emit viewChanged();
+    });
 }
 
 void GoNgRun::stop()
 {
+    close();
     m_view.panelShown = false;
     m_view.runVisible = true;
     m_view.stepVisible = true;
     m_view.finishedShown = false;
-    m_timer.setEnabled(false);
     emit viewChanged();
 }
 
@@ -137,7 +151,9 @@ void GoNgRun::judge(double measuredCurrent)
     GoNgStep& s = (*m_steps)[e - 1];
     s.Real = measuredCurrent;
     s.Pass = (s.Min <= s.Real && s.Real <= s.Max) ? 1 : 0;
-    m_view.verdict = s.Pass ? GoNgVerdict::Pass : GoNgVerdict::Fail;
+    // After a failed recording the label keeps saying so; the step and its grid row still follow.
+    if (!m_view.recordingFailed)
+        m_view.verdict = s.Pass ? GoNgVerdict::Pass : GoNgVerdict::Fail;
     m_view.gridRow = e;
     emit stepJudged(e - 1);
     emit viewChanged();

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "model/steps.h"
+#include "sequencing/runskeleton.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 
 class Timer;
 
-// The latest GO/NG verdict: Pass shows text 59 in green (0, 255, 0), Fail text 60 in red
-// (255, 0, 0); None only while the panel has never been opened.
+// The GO/NG verdict label: Pass shows text 59 in green (0, 255, 0), Fail text 60 in red
+// (255, 0, 0); None only while the panel has never been opened. It shows the latest judgement,
+// except from the end of a timed run until the next judgement, when it shows the whole run's
+// verdict (Pass only when every step passed).
 enum class GoNgVerdict
 {
     None,
@@ -23,6 +25,8 @@ struct GoNgRunView
     int allSteps = 0;    // "All steps": the step count N taken when the panel opened
     int currentStep = 1; // "Current step": number of the step last sent, from 1
     GoNgVerdict verdict = GoNgVerdict::None;
+    // Recording the completed run failed: the verdict stays Fail and only "Stop" is offered.
+    bool recordingFailed = false;
     bool finishedShown = false;
     bool runVisible = true;
     bool stepVisible = true;
@@ -33,7 +37,7 @@ struct GoNgRunView
 // The GO/NG run of the selected channel: sends each step's Setting for its Delay by the GO/NG
 // timer, or one per "Step", and judges the step last sent on every currents reply. Knows no
 // widget: it asks for each voltage through applySetting() and describes its panel in view().
-class GoNgRun : public QObject
+class GoNgRun : public RunSkeleton
 {
     Q_OBJECT
 public:
@@ -45,8 +49,8 @@ public:
     // empty.
     bool open(QList<GoNgStep>* steps);
     // "Run": one timed pass from step 1, keeping the results of earlier passes until each step
-    // is judged again. Ignored while hidden. Throws VoltarisError, sending nothing, when step
-    // 1's delay is no timer interval.
+    // is judged again. Ignored while hidden. Sends nothing and reports failed() when any step's
+    // delay is no timer interval.
     void run();
     // "Step": sends the next step; after the last one it starts again at step 1. Stores nothing.
     void step();
@@ -59,8 +63,6 @@ public:
     void judge(double measuredCurrent);
 
     const GoNgRunView& view() const { return m_view; }
-    // Steps sent in the current pass (CurrentStep); stays N after a timed run has ended.
-    int sentInPass() const { return m_sent; }
 
 signals:
     // Show the voltage on the selected channel's voltage knob and display and send it with
@@ -69,19 +71,23 @@ signals:
     // The step at this list index got a new Real and Pass; its grid row needs refreshing.
     void stepJudged(int index);
     // A timed run has sent and held its last step; the timer is already stopped and the
-    // finished state not yet shown. The place to record the run. Emitted once per timed run.
+    // finished state not yet shown. The place to record the run; a recorder that fails throws
+    // (VoltarisError), and the run then reports failed() with its message and does not show
+    // the finished state. Emitted once per timed run.
     void timedRunCompleted();
-    void viewChanged();
-    // A timer tick could not go on: a delay that is no timer interval, or recording the run
-    // failed (the message is the recorder's). The timer is stopped.
-    void failed(const QString& message);
+
+protected:
+    int itemsHeld() const override;
+    void sendItem(int index) override;
+    double holdSeconds(int index) const override;
+    QString itemName(int index) const override;
+    void recover() override;
 
 private:
     void tick();
-    const GoNgStep& stepAt(int index) const;
+    GoNgVerdict runVerdict() const;
 
-    Timer& m_timer;
     QList<GoNgStep>* m_steps = nullptr;
-    int m_sent = 0;
+    bool m_recording = false;
     GoNgRunView m_view;
 };

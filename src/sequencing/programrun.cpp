@@ -1,10 +1,9 @@
 #include "programrun.h"
 
 #include "platform/clock.h"
-#include "platform/decimal.h"
-#include "platform/errors.h"
 
-ProgramRun::ProgramRun(Timer& timer, QObject* parent) : QObject(parent), m_timer(timer)
+ProgramRun::ProgramRun(Timer& timer, QObject* parent)
+    : RunSkeleton(timer, QStringLiteral("the program list"), parent)
 {
     connect(&m_timer, &Timer::timeout, this, &ProgramRun::tick);
 }
@@ -13,10 +12,9 @@ bool ProgramRun::open(const QList<ProgramStep>* steps)
 {
     if (!steps || steps->isEmpty())
         return false;
-    m_timer.setEnabled(false);
     m_steps = steps;
-    m_sent = 0;
-    m_view.allSteps = int(steps->size());
+    openFor(int(steps->size()));
+    m_view.allSteps = m_count;
     m_view.currentStep = 1;
     m_view.runTimes = 1;
     m_view.runEnabled = true;
@@ -28,12 +26,24 @@ bool ProgramRun::open(const QList<ProgramStep>* steps)
     return true;
 }
 
-const ProgramStep& ProgramRun::stepAt(int index) const
+int ProgramRun::itemsHeld() const
 {
-    // N was fixed when the panel opened; a list that shrank since then has no such step.
-    if (index < 0 || index >= m_steps->size())
-        throw VoltarisError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_steps->at(index);
+    return m_steps ? int(m_steps->size()) : 0;
+}
+
+void ProgramRun::sendItem(int index)
+{
+    emit applyStep(m_steps->at(index));
+}
+
+double ProgramRun::holdSeconds(int index) const
+{
+    return m_steps->at(index).Delay;
+}
+
+QString ProgramRun::itemName(int index) const
+{
+    return QStringLiteral("step %1 of %2").arg(index + 1).arg(sourceName());
 }
 
 int ProgramRun::choice() const
@@ -41,33 +51,34 @@ int ProgramRun::choice() const
     return runTimesMode ? runTimesMode() : RunTimesOnce;
 }
 
+void ProgramRun::recover()
+{
+    m_view.runEnabled = true;
+    m_view.stepEnabled = true;
+    m_view.runDown = false;
+}
+
 void ProgramRun::run()
 {
     if (!m_view.panelShown || !m_view.runEnabled)
         return;
-    m_view.runDown = !m_view.runDown;
-    try {
+    guard([this] {
+        m_view.runDown = !m_view.runDown;
+        // Every delay is checked before anything is sent: a run that would stop half way
+        // does not start.
+        checkAllIntervals();
         startPass();
-    } catch (...) {
-        emit viewChanged();
-        throw;
-    }
+    });
 }
 
 void ProgramRun::startPass()
 {
-    const ProgramStep first = stepAt(0);
-    // Worked out before anything is sent, so a bad delay sends nothing.
-    const int intervalMs = delayToIntervalMs(first.Delay);
     m_view.runEnabled = false;
     m_view.stepEnabled = false;
     m_view.finishedShown = false;
-    emit applyStep(first);
-    m_view.currentStep = 1;
     // Setting the interval restarts the count, so step 1 of a further pass gets its full delay.
-    m_timer.setInterval(intervalMs);
-    m_timer.setEnabled(true);
-    m_sent = 1;
+    sendAndHold(0);
+    m_view.currentStep = 1;
     m_view.gridRow = 1;
     emit viewChanged();
 }
@@ -76,15 +87,11 @@ void ProgramRun::tick()
 {
     if (!m_view.panelShown || !m_steps)
         return;
-    try {
+    guard([this] {
         const int n = m_sent;
-        if (n < m_view.allSteps) {
-            const ProgramStep next = stepAt(n);
-            const int intervalMs = delayToIntervalMs(next.Delay);
-            emit applyStep(next);
-            m_sent = n + 1;
+        if (n < m_count) {
+            sendAndHold(n);
             m_view.currentStep = n + 1;
-            m_timer.setInterval(intervalMs);
             m_view.gridRow = n + 1;
             emit viewChanged();
             return;
@@ -107,15 +114,7 @@ void ProgramRun::tick()
             finish();
             break;
         }
-    } catch (const VoltarisError& error) {
-        // A timer event has nobody above it to show the error, so the run halts here and
-        // the operator gets Run and Step back.
-        m_timer.setEnabled(false);
-        m_view.runEnabled = true;
-        m_view.stepEnabled = true;
-        emit viewChanged();
-        emit failed(error.message());
-    }
+    });
 }
 
 void ProgramRun::finish()
@@ -132,27 +131,22 @@ void ProgramRun::step()
 {
     if (!m_view.panelShown || !m_view.stepEnabled)
         return;
-    if (m_sent >= m_view.allSteps) {
-        m_sent = 0;
-        m_view.finishedShown = false;
-        ++m_view.runTimes;
-    }
-    try {
-        emit applyStep(stepAt(m_sent));
-    } catch (...) {
+    guard([this] {
+        // Stepping past the last step is a further pass.
+        if (sendNextWrapping()) {
+            m_view.finishedShown = false;
+            ++m_view.runTimes;
+        }
+        m_view.currentStep = m_sent;
+        m_view.gridRow = m_sent;
         emit viewChanged();
-        throw;
-    }
-    ++m_sent;
-    m_view.currentStep = m_sent;
-    m_view.gridRow = m_sent;
-    emit viewChanged();
+    });
 }
 
 void ProgramRun::stop()
 {
+    close();
     m_view.panelShown = false;
-    m_timer.setEnabled(false);
     m_view.runDown = false;
     m_view.runEnabled = true;
     m_view.stepEnabled = true;

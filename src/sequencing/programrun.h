@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/steps.h"
+#include "sequencing/runskeleton.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -37,7 +37,7 @@ enum RunTimesChoice : int
 // other, each held for its own Delay by the program timer, for one pass, repeatedly or a set
 // number of passes; or one step per "Step". Knows no widget: it asks for each step through
 // applyStep() and describes its panel in view().
-class ProgramRun : public QObject
+class ProgramRun : public RunSkeleton
 {
     Q_OBJECT
 public:
@@ -52,7 +52,7 @@ public:
     // its size at this moment is the N of the whole run. False, changing nothing, when empty.
     bool open(const QList<ProgramStep>* steps);
     // "Run" pressed: flips the toggle and starts a timed pass at step 1. Ignored while disabled.
-    // Throws VoltarisError, sending nothing, when step 1's delay is no timer interval.
+    // Sends nothing and reports failed() when any step's delay is no timer interval.
     void run();
     // "Step": sends the next step without the timer; past the last step it starts again at
     // step 1 as a further pass. Ignored while disabled.
@@ -61,26 +61,25 @@ public:
     void stop();
 
     const ProgramRunView& view() const { return m_view; }
-    // Steps sent in the current pass (CurrentStep); 0 when the panel opens and after a finish.
-    int sentInPass() const { return m_sent; }
 
 signals:
     // Set the selected channel's knobs and displays to the step and send it with
     // SetVoltageCurrentText.
     void applyStep(const ProgramStep& step);
-    void viewChanged();
-    // A timer tick could not go on (a delay that is no timer interval); the timer is stopped.
-    void failed(const QString& message);
+
+protected:
+    int itemsHeld() const override;
+    void sendItem(int index) override;
+    double holdSeconds(int index) const override;
+    QString itemName(int index) const override;
+    void recover() override;
 
 private:
     void tick();
     void startPass();
     void finish();
-    const ProgramStep& stepAt(int index) const;
     int choice() const;
 
-    Timer& m_timer;
     const QList<ProgramStep>* m_steps = nullptr;
-    int m_sent = 0;
     ProgramRunView m_view;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "sequencing/runskeleton.h"
+
 #include <QString>
 
 class Timer;
@@ -22,7 +23,7 @@ struct ScanRunView
 // The voltage scan of the selected channel: sends the scan points one after the other, each
 // held for the scan delay by the scan timer, or one per "Step". Knows no widget: it asks for
 // each voltage through applyVoltage() and describes its panel in view().
-class ScanRun : public QObject
+class ScanRun : public RunSkeleton
 {
     Q_OBJECT
 public:
@@ -32,10 +33,11 @@ public:
     // copies start, stop and step into points, builds them (the points are not built again
     // until the next opening) and raises a ScanDelay below 1 s to 1 s in setting. Both objects
     // stay the caller's and must outlive the open panel; the delay is read from setting at
-    // each "Run". Throws VoltarisError, opening nothing, when the points cannot be built.
+    // each "Run". Reports failed() and returns false, opening nothing, when the points cannot be
+    // built (too many of them, or no countable number).
     bool open(ScanSetting& setting, TScanVoltage& points);
     // "Run" pressed: flips the toggle and starts a timed sweep at the first point. Ignored while
-    // hidden. Throws VoltarisError, sending nothing, when the delay is no timer interval.
+    // hidden. Sends nothing and reports failed() when the delay is no timer interval.
     void run();
     // "Step": sends the next point; after the last one it starts again at the first.
     void step();
@@ -49,15 +51,18 @@ public:
 signals:
     // Show v on the selected channel's voltage display and knob and send it with SetVoltageText.
     void applyVoltage(double volts);
-    void viewChanged();
+
+protected:
+    int itemsHeld() const override;
+    void sendItem(int index) override;
+    double holdSeconds(int index) const override;
+    QString itemName(int index) const override;
+    void recover() override;
 
 private:
     void tick();
-    double pointAt(int index) const;
 
-    Timer& m_timer;
     ScanSetting* m_setting = nullptr;
     TScanVoltage* m_points = nullptr;
-    int m_sent = 0;
     ScanRunView m_view;
 };

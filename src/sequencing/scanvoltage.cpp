@@ -37,6 +37,12 @@ int TScanVoltage::BuildScanPoints()
         throw VoltarisError(QStringLiteral("A scan from %1 to %2 in steps of %3 has no countable "
                                            "number of points")
                                 .arg(formatNumber(start), formatNumber(stop), formatNumber(step)));
+    if (std::fabs(a) >= MaxPointCount)
+        throw VoltarisError(QStringLiteral("A scan from %1 V to %2 V in steps of %3 V has %4 "
+                                           "points; a scan can have at most %5")
+                                .arg(formatNumber(start), formatNumber(stop), formatNumber(step))
+                                .arg(std::fabs(a) + 1, 0, 'f', 0)
+                                .arg(MaxPointCount));
     const int count = int(std::fabs(a)) + 1;
     QList<double> points(count);
     if (stop < start)
@@ -59,7 +65,7 @@ ScanEntryResult scanEntryChanged(int tag, const QString& text, double maxVoltage
     const double value = hasDigit(text) ? ParseDecimal(text) : 0.0;
     if (tag <= 2 && value > maxVoltage) {
         // The entry then shows the maximum, and the value read back from that text is stored.
-        result.replacementText = formatNumber(maxVoltage);
+        result.replacementText = formatEditNumber(maxVoltage);
         result.storedValue = ParseDecimal(result.replacementText);
         return result;
     }

@@ -16,10 +16,13 @@ public:
     QList<double> Points; // V, in the order they are sent
     int PointCount = 0;
 
+    // The most points a scan may have: at the shortest delay of 1 s they take 11 days to send.
+    static constexpr int MaxPointCount = 1000000;
+
     // |a| + 1 points, a being (stop − start) / step rounded half to even; each point is
     // start + i × step worked out from start, and the last one is stop exactly. Returns
     // PointCount. Throws VoltarisError, leaving the points as they were, when the step gives
-    // no countable number of points (a step of 0 among them).
+    // no countable number of points (a step of 0 among them) or more than MaxPointCount.
     int BuildScanPoints();
 };
 

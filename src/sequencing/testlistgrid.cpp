@@ -27,8 +27,6 @@ namespace {
 constexpr int firstMenuTextKey = TextKey::GridMenuFirstItem;
 constexpr int passTextKey = TextKey::Pass;
 constexpr int noPassTextKey = TextKey::NoPass;
-// Below this the first value cell counts as "not filled in", and the grid is not read.
-constexpr double takeThreshold = 0.001;
 
 const char* const programActionNames[TestListGrid::CommandCount] = {
     "MenuListItemAppend",      "MenuListItemInsert",       "MenuListItemDelete",
@@ -95,8 +93,21 @@ TestListGrid::TestListGrid(Kind kind, QTableWidget* grid, const TLoadSource& tex
     m_grid->setItemDelegate(new TestListGridDelegate(this, m_grid));
     m_grid->setSortingEnabled(false);
     m_grid->setWordWrap(false);
-    if (m_kind == Kind::GoNg)
-        m_grid->viewport()->installEventFilter(this);
+    // Every change of a cell that show() did not make is an edit that take() must not lose.
+    connect(m_grid, &QTableWidget::itemChanged, this, [this] {
+        if (!m_refilling && m_showsList)
+            m_edited = true;
+    });
+    if (m_kind == Kind::GoNg) {
+        m_viewport = m_grid->viewport();
+        m_viewport->installEventFilter(this);
+    }
+    // The grid may go before this object (both belong to the window); from then on this object
+    // must not touch it, not even from an event filter during the grid's destruction.
+    connect(m_grid, &QObject::destroyed, this, [this] {
+        m_viewport = nullptr;
+        m_grid = nullptr;
+    });
     buildMenu();
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
@@ -126,11 +137,15 @@ void TestListGrid::buildMenu()
 
 void TestListGrid::setList(QList<ProgramStep>* steps)
 {
+    if (m_kind == Kind::Program && steps != m_programSteps)
+        m_showsList = false;
     m_programSteps = steps;
 }
 
 void TestListGrid::setList(QList<GoNgStep>* steps)
 {
+    if (m_kind == Kind::GoNg && steps != m_goNgSteps)
+        m_showsList = false;
     m_goNgSteps = steps;
 }
 
@@ -209,16 +224,16 @@ QStringList TestListGrid::rowTexts(int index) const
     const QString number = QString::number(index + 1);
     if (m_kind == Kind::Program) {
         const ProgramStep& step = m_programSteps->at(index);
-        return {number, formatNumber(step.Voltage), formatNumber(step.Current),
-                formatNumber(step.Delay)};
+        return {number, formatEditNumber(step.Voltage), formatEditNumber(step.Current),
+                formatEditNumber(step.Delay)};
     }
     const GoNgStep& step = m_goNgSteps->at(index);
     return {number,
-            formatNumber(step.Setting),
-            formatNumber(step.Real),
-            formatNumber(step.Max),
-            formatNumber(step.Min),
-            formatNumber(step.Delay),
+            formatEditNumber(step.Setting),
+            formatEditNumber(step.Real),
+            formatEditNumber(step.Max),
+            formatEditNumber(step.Min),
+            formatEditNumber(step.Delay),
             step.Pass == 1 ? m_passText : m_noPassText};
 }
 
@@ -232,6 +247,7 @@ void TestListGrid::show()
     // updates would dominate.
     const bool updates = m_grid->updatesEnabled();
     m_grid->setUpdatesEnabled(false);
+    m_refilling = true;
     m_grid->setRowCount(steps + 1);
     // The header row may have been written before this grid was taken over, as editable items.
     for (int column = 0; column < columnCount(); ++column) {
@@ -243,6 +259,9 @@ void TestListGrid::show()
         for (int column = 0; column < texts.size(); ++column)
             setCellText(row, column, texts.at(column));
     }
+    m_refilling = false;
+    m_showsList = true;
+    m_edited = false;
     applyEditOptions(true);
     if (steps > 0 && m_grid->currentRow() < 1) {
         // As in a grid whose current cell is never inside its fixed rows: the first step by
@@ -256,9 +275,9 @@ void TestListGrid::show()
 void TestListGrid::take()
 {
     const int steps = stepCount();
-    if (steps == 0)
-        return;
-    if (cellValue(1, 1) < takeThreshold)
+    // A grid nobody changed since it was filled shows the list as it is: nothing to read. This
+    // keeps a new list from being overwritten by what an untouched grid happens to hold.
+    if (steps == 0 || !m_edited || !m_showsList)
         return;
     const int rows = std::min(steps, m_grid->rowCount() - 1);
     // Read into a copy first: a cell that cannot be read leaves the whole list as it was.
@@ -283,6 +302,7 @@ void TestListGrid::take()
         }
         *m_goNgSteps = std::move(read);
     }
+    m_edited = false;
 }
 
 namespace {
@@ -339,7 +359,7 @@ void TestListGrid::editingDone(int row, int column)
         const std::optional<double> bounded =
             boundedToColumn(m_kind, column, value, m_maxVoltage, m_maxCurrent);
         if (bounded && *bounded != value)
-            setCellText(row, column, formatNumber(*bounded));
+            setCellText(row, column, formatEditNumber(*bounded));
     } catch (const VoltarisError& error) {
         emit failed(error.message());
     }
@@ -548,7 +568,7 @@ void TestListGrid::fill()
         value = *bounded;
         m_fillDialog->setValue(value);
     }
-    const QString text = formatNumber(value);
+    const QString text = formatEditNumber(value);
     const int lastRow = std::min(s.bottom, m_grid->rowCount() - 1);
     for (int row = s.top; row <= lastRow; ++row)
         setCellText(row, s.left, text);
@@ -595,7 +615,9 @@ void TestListGrid::setCurrentRow(int row)
 
 bool TestListGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress &&
+    // Compared by address only: while the grid is being destroyed its viewport still gets
+    // events, and the grid is then no longer a table to call into.
+    if (event->type() == QEvent::MouseButtonPress && m_grid && watched == m_viewport &&
         stepCount() > 0) {
         // The press has not moved the current cell yet; the column it lands on is the one the
         // grid will have when the click's edit trigger is judged.

@@ -83,9 +83,11 @@ public:
 
     // Refill the grid from the list (ShowProgramList / ShowGoNgList).
     void show();
-    // Read the grid back into the list (TakeProgramGrid / TakeGoNgGrid). Nothing is read when
-    // the first value cell reads below 0.001. Throws VoltarisError quoting the cell text when a
-    // cell's integer part is too large; the list is then left as it was.
+    // Read the grid back into the list (TakeProgramGrid / TakeGoNgGrid). Nothing is read when no
+    // cell changed since the last show() (the grid then shows the list as it is), nor when the
+    // grid was never filled from this list. Throws
+    // VoltarisError quoting the cell text when a cell's integer part is too large; the list is
+    // then left as it was.
     void take();
 
     // The selection as Left, Top, Right, Bottom in grid coordinates, never inside the fixed
@@ -166,6 +168,10 @@ private:
     std::function<bool(QPrinter&)> m_printRunner;
     QMenu* m_menu = nullptr;
     std::array<QAction*, CommandCount> m_actions{};
+    QWidget* m_viewport = nullptr; // the GO/NG grid's viewport, watched for mouse presses
+    bool m_refilling = false;       // show() is writing the cells
+    bool m_showsList = false;       // the grid was filled from the list now set
+    bool m_edited = false;          // a cell changed since the last show() or take()
     QString m_passText;
     QString m_noPassText;
 };

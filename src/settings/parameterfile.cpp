@@ -2,9 +2,14 @@
 
 #include "platform/atomicfile.h"
 #include "platform/binaryio.h"
+#include "platform/decimal.h"
 #include "platform/errors.h"
+#include "platform/texttrim.h"
 
 #include <QDir>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -12,17 +17,6 @@ namespace {
 // depend on it.
 constexpr qsizetype programStepPadding = 7;
 constexpr qsizetype goNgStepPadding = 7;
-
-QString trimmedBlanksAndControls(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    return text.mid(first, last - first);
-}
 
 // Reads a list's count and refuses one that the rest of the file cannot hold, so a damaged
 // file is rejected instead of making us reserve memory for millions of records.
@@ -84,6 +78,81 @@ AllParamBlock readBlock(BinaryReader& reader)
     for (quint8& byte : block.Spare)
         byte = reader.readU8();
     return block;
+}
+
+// Refuses a value no run or grid can use. Every value is shown in a cell or an entry and read
+// back with ParseDecimal, which has no sign, no exponent and at most a 32-bit integer part.
+void checkValue(double value, const QString& fileName, const QString& field)
+{
+    QString problem;
+    if (std::isnan(value))
+        problem = QStringLiteral("is not a number");
+    else if (std::isinf(value))
+        problem = QStringLiteral("is infinite");
+    else if (value < 0)
+        problem = QStringLiteral("is negative (%1)").arg(formatNumber(value));
+    else if (value > std::numeric_limits<qint32>::max())
+        problem = QStringLiteral("is too large (%1)").arg(formatNumber(value));
+    if (!problem.isEmpty())
+        throw VoltarisError(QStringLiteral("File \"%1\" cannot be used: %2 %3")
+                                .arg(fileName, field, problem));
+}
+
+// A step's delay must be one a timer can hold: 0 ms would send steps without pause.
+void checkStepDelay(double seconds, const QString& fileName, const QString& field)
+{
+    checkValue(seconds, fileName, field);
+    if (!isTimerDelay(seconds))
+        throw VoltarisError(QStringLiteral("File \"%1\" cannot be used: %2 is %3 s, which no "
+                                           "timer can hold (%4)")
+                                .arg(fileName, field, formatNumber(seconds),
+                                     timerDelayRangeText()));
+}
+
+void checkParameterSet(const ParameterSet& set, const QString& fileName)
+{
+    for (int i = 0; i < 10; ++i) {
+        const QString key = QStringLiteral("of hotkey %1").arg(i + 1);
+        checkValue(set.block.FastKeys[i].Voltage, fileName, "the voltage " + key);
+        checkValue(set.block.FastKeys[i].Current, fileName, "the current " + key);
+    }
+    for (int c = 0; c < 3; ++c) {
+        const ScanSetting& scan = set.block.ScanSettings[c];
+        const QString channel = QStringLiteral(" of the voltage scan of channel %1").arg(c + 1);
+        checkValue(scan.ScanStart, fileName, "ScanStart" + channel);
+        checkValue(scan.ScanStop, fileName, "ScanStop" + channel);
+        checkValue(scan.ScanStep, fileName, "ScanStep" + channel);
+        checkValue(scan.ScanDelay, fileName, "ScanDelay" + channel);
+        // Delays below 1 s are raised to 1 s when the scan opens; longer ones must fit a timer.
+        if (!isTimerDelay(std::max(scan.ScanDelay, 1.0)))
+            checkStepDelay(scan.ScanDelay, fileName, "ScanDelay" + channel);
+    }
+    if (set.block.RunTimesMode > 2)
+        throw VoltarisError(QStringLiteral("File \"%1\" cannot be used: RunTimesMode is %2, "
+                                           "but only 0 (Once), 1 (Repeat) and 2 (Custom) exist")
+                                .arg(fileName)
+                                .arg(set.block.RunTimesMode));
+    for (int c = 0; c < 3; ++c) {
+        const QList<ProgramStep>& list = set.programLists[c];
+        for (int i = 0; i < list.size(); ++i) {
+            const QString step =
+                QStringLiteral(" of step %1 of the program list of channel %2").arg(i + 1).arg(c + 1);
+            checkValue(list[i].Voltage, fileName, "the Voltage" + step);
+            checkValue(list[i].Current, fileName, "the Current" + step);
+            checkStepDelay(list[i].Delay, fileName, "the Delay" + step);
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        const QList<GoNgStep>& list = set.goNgLists[c];
+        for (int i = 0; i < list.size(); ++i) {
+            const QString step =
+                QStringLiteral(" of step %1 of the GO/NG list of channel %2").arg(i + 1).arg(c + 1);
+            checkValue(list[i].Setting, fileName, "the Setting" + step);
+            checkValue(list[i].Max, fileName, "the Max" + step);
+            checkValue(list[i].Min, fileName, "the Min" + step);
+            checkStepDelay(list[i].Delay, fileName, "the Delay" + step);
+        }
+    }
 }
 
 } // namespace
@@ -165,7 +234,8 @@ ParameterSet readParameterFile(const QByteArray& bytes, const QString& fileName)
         }
     }
     for (QString& caption : set.captions)
-        caption = trimmedBlanksAndControls(reader.readCountedString());
+        caption = trimBlanksAndControls(reader.readCountedString());
+    checkParameterSet(set, fileName);
     return set;
 }
 

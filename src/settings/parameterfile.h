@@ -31,9 +31,12 @@ struct ParameterSet
 QByteArray writeParameterFile(const ParameterSet& set);
 
 // Throws VoltarisError naming the file when it ends early or a count is larger than the rest of
-// the file can hold; a count of 0 or below is an empty list. Real and Pass of every GO/NG step
-// are cleared, so results never come from a file; captions lose their surrounding blanks and
-// control characters. Bytes after the ten captions are ignored.
+// the file can hold; a count of 0 or below is an empty list. Also throws, naming the file and the
+// field, for a value no grid or run can use: not a number, infinite, negative, beyond a 32-bit
+// integer part, a step delay that no timer can hold (one that rounds to 0 ms among them), a
+// scan delay longer than a timer holds, or a RunTimesMode other than 0, 1 and 2. Real and Pass
+// of every GO/NG step are cleared, so results never come from a file; captions lose their
+// surrounding blanks and control characters. Bytes after the ten captions are ignored.
 ParameterSet readParameterFile(const QByteArray& bytes, const QString& fileName);
 
 // Throws VoltarisError naming the file when it cannot be read or is malformed.

@@ -5,18 +5,19 @@
 // are reached as the first key plus an offset. The gaps are indexes no window shows; a complete
 // file still fills them so that the keys after them keep their places.
 namespace TextKey {
-enum : int {
+enum : int
+{
     MainTitle = 0,
-    ConfigButton = 1,  // also the configuration dialog's title
+    ConfigButton = 1, // also the configuration dialog's title
     SaveButton = 2,
     OpenButton = 3,
     HelpButton = 4,
     HelpContextItem = 5,
-    HelpAboutItem = 6,  // also the about box's title
-    VoltageTitle = 7,   // voltage plots, hotkey dialog label, program grid column 1
-    CurrentTitle = 8,   // current plots, hotkey dialog label, program grid column 2
-    ChannelName1 = 9,   // 9, 10, 11: channels 1 to 3
-    TimeTitle = 12,     // time axes, program grid column 3
+    HelpAboutItem = 6, // also the about box's title
+    VoltageTitle = 7,  // voltage plots, hotkey dialog label, program grid column 1
+    CurrentTitle = 8,  // current plots, hotkey dialog label, program grid column 2
+    ChannelName1 = 9,  // 9, 10, 11: channels 1 to 3
+    TimeTitle = 12,    // time axes, program grid column 3
     VoltageSettingGroup = 13,
     PresentValueLabel = 14,
     SetupValueLabel = 15,
@@ -34,17 +35,17 @@ enum : int {
     ScanGroupChannel1 = 29, // 29, 30, 31: channels 1 to 3
     ScanStartLabel = 32,    // 32 to 35: start, stop, step, delay
     ScanStartGroup = 36,
-    SelectChannel1 = 37,    // 37, 38, 39: large chart channel check boxes
+    SelectChannel1 = 37, // 37, 38, 39: large chart channel check boxes
     ScanPanelButton = 40,
     ScanPlotTitle = 41,
     ProgramTab = 42,
-    TestListChannel1 = 43,  // 43, 44, 45: channels 1 to 3
+    TestListChannel1 = 43, // 43, 44, 45: channels 1 to 3
     RunTimesTitle = 47,
-    RunTimesOnce = 48,      // 48, 49, 50: Once, Repeat, Custom
+    RunTimesOnce = 48, // 48, 49, 50: Once, Repeat, Custom
     ProgramStartGroup = 51,
     TestPanelButton = 52,
-    GoNgColumn0 = 53,       // 53 to 59: GO/NG grid columns 0 to 6
-    Pass = 59,              // GO/NG column 6 and the pass verdict
+    GoNgColumn0 = 53, // 53 to 59: GO/NG grid columns 0 to 6
+    Pass = 59,        // GO/NG column 6 and the pass verdict
     NoPass = 60,
     GoNgStartGroup = 61,
     CommGroup = 62,
@@ -52,7 +53,7 @@ enum : int {
     CommPortLabel = 64,
     ReloadLastParameter = 65,
     VoltageStepGroup = 66,
-    KeyArrowLabel = 67,     // 67, 68, 69: arrow, page, wheel step labels
+    KeyArrowLabel = 67, // 67, 68, 69: arrow, page, wheel step labels
     CurrentStepGroup = 70,
     OkButton = 71,
     CancelButton = 72,
@@ -60,8 +61,8 @@ enum : int {
     GridMenuFirstItem = 74, // 74 to 81: AppendLine ... Print
     FillTitle = 80,
     LargeChartHint = 82,
-    LegendTitle = 83,       // 83 to 86: Title, Max, Min, Mean
-    ChartHintFirst = 87,    // 87 to 101: chart tool-button hints
+    LegendTitle = 83,    // 83 to 86: Title, Max, Min, Mean
+    ChartHintFirst = 87, // 87 to 101: chart tool-button hints
     AutoScale = 96,
     AllStepsLabel = 107,
     CurrentStepLabel = 108,

@@ -3,6 +3,7 @@
 #include "link/silentport.h"
 #include "link/simulatedsupply.h"
 #include "platform/clock.h"
+#include "support/faultysupply.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -53,7 +54,11 @@ public:
 
 struct Rig
 {
-    Rig() { receiver = std::make_unique<Receiver>(link, clock); }
+    Rig()
+    {
+        ports.setPort(1, [](Clock& c) { return std::make_unique<FaultySupply>(c); });
+        receiver = std::make_unique<Receiver>(link, clock);
+    }
 
     void open(short port = 1)
     {
@@ -81,7 +86,7 @@ struct Rig
         return texts;
     }
 
-    SimulatedSupply& supply() { return *link.simulatedSupply(); }
+    FaultySupply& supply() { return *qobject_cast<FaultySupply*>(link.simulatedSupply()); }
 
     VirtualClock clock;
     PortTable ports;
@@ -393,17 +398,17 @@ private slots:
 
     void mangledReplies_data()
     {
-        QTest::addColumn<SimulatedSupply::Mangle>("mangle");
+        QTest::addColumn<FaultySupply::Mangle>("mangle");
         QTest::addColumn<QString>("expected"); // empty: checked by shape only
-        QTest::newRow("partial") << SimulatedSupply::Mangle::Partial << QStringLiteral("14:1");
-        QTest::newRow("no colon") << SimulatedSupply::Mangle::NoColon
+        QTest::newRow("partial") << FaultySupply::Mangle::Partial << QStringLiteral("14:1");
+        QTest::newRow("no colon") << FaultySupply::Mangle::NoColon
                                   << QStringLiteral("1412.000\r\n");
-        QTest::newRow("garbled") << SimulatedSupply::Mangle::Garbled << QString();
+        QTest::newRow("garbled") << FaultySupply::Mangle::Garbled << QString();
     }
 
     void mangledReplies()
     {
-        QFETCH(SimulatedSupply::Mangle, mangle);
+        QFETCH(FaultySupply::Mangle, mangle);
         QFETCH(QString, expected);
         Rig rig;
         rig.open();

@@ -1,5 +1,6 @@
 #include "link/simulatedsupply.h"
 #include "platform/clock.h"
+#include "support/faultysupply.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -137,11 +138,11 @@ private slots:
     void mangledRepliesComeInTurn()
     {
         VirtualClock clock;
-        SimulatedSupply supply(clock);
+        FaultySupply supply(clock);
         supply.open(9600);
         QSignalSpy spy(&supply, &LinkBackend::reply);
-        supply.mangleNextReply(SimulatedSupply::Mangle::NoColon);
-        supply.mangleNextReply(SimulatedSupply::Mangle::Partial);
+        supply.mangleNextReply(FaultySupply::Mangle::NoColon);
+        supply.mangleNextReply(FaultySupply::Mangle::Partial);
         supply.queryIdentity();
         supply.querySelectedChannel();
         supply.queryOutputState();

@@ -4,8 +4,10 @@
 
 #include "link/amperoocx.h"
 #include "link/porttable.h"
-#include "link/recordinglink.h"
+#include "support/faultysupply.h"
+#include "support/recordinglink.h"
 #include "main/mainform.h"
+#include "session/instrumentsession.h"
 #include "platform/clock.h"
 #include "platform/portprobe.h"
 #include "platform/programfolder.h"
@@ -57,7 +59,8 @@ struct MainFormFixture
     QString saveFileChoice;
     QString openFileChoice;
     std::function<bool(const QString&)> confirmCloseUnsaved;
-    // The real link control over the default port table, when useRealLink() was called.
+    // The real link control over the default port table, when useRealLink() was called; its
+    // simulated supply on COM1 takes injected faults.
     std::unique_ptr<PortTable> realPorts;
     std::unique_ptr<AmperoOcx> realLink;
     std::unique_ptr<TFormmain> form;
@@ -88,6 +91,7 @@ struct MainFormFixture
     AmperoOcx& useRealLink()
     {
         realPorts = std::make_unique<PortTable>();
+        realPorts->setPort(1, [](Clock& c) { return std::make_unique<FaultySupply>(c); });
         realLink = std::make_unique<AmperoOcx>(clock, *realPorts);
         return *realLink;
     }

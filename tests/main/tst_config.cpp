@@ -139,7 +139,7 @@ private slots:
         QVERIFY2(f.errors[0].contains("PowerType.dat"), qPrintable(f.errors[0]));
         QVERIFY(form.PowerTypes.isEmpty());
         // Start-up went on: the instrument connects, its model is simply unknown.
-        QVERIFY(form.Connected);
+        QVERIFY(form.session().Connected);
         QCOMPARE(f.status(0), f.text(146));
     }
 
@@ -162,8 +162,8 @@ private slots:
         QFile saved(programFile("Config.dat"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), expected);
-        QVERIFY(!form.Connected);
-        QCOMPARE(form.ConnectTickCount, quint8(10));
+        QVERIFY(!form.session().Connected);
+        QCOMPARE(form.session().ConnectTickCount, quint8(10));
         QVERIFY(!form.iLedRectangleRx->isActive());
     }
 
@@ -248,8 +248,8 @@ private slots:
         QVERIFY2(f.errors[0].contains(quoted), qPrintable(f.errors[0]));
         // Nothing was stopped or closed: polling goes on.
         QVERIFY(f.link.callTexts().isEmpty());
-        QVERIFY(form.Connected);
-        QVERIFY(form.TimerReadData->isEnabled());
+        QVERIFY(form.session().Connected);
+        QVERIFY(form.session().TimerReadData->isEnabled());
         QVERIFY(!QFile::exists(programFile("Config.dat")));
     }
 
@@ -262,7 +262,7 @@ private slots:
         script.installOn(f);
         TFormmain& form = f.startConnected();
         form.tbConfigClick();
-        QVERIFY(form.Connected);
+        QVERIFY(form.session().Connected);
         QCOMPARE(form.CommPortIndex, quint8(0));
         QVERIFY(!QFile::exists(programFile("Config.dat")));
         QVERIFY(f.link.callTexts().isEmpty());

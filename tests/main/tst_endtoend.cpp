@@ -23,7 +23,7 @@ private slots:
         TFormmain& form = f.start();
 
         f.clock.advance(2000);
-        QVERIFY(form.Connected);
+        QVERIFY(form.session().Connected);
         QCOMPARE(form.PowerTypeName, QString("VLT3303"));
         QCOMPARE(f.status(0), f.text(25) + "VLT3303" + f.text(134));
         QCOMPARE(f.status(2), f.text(132));
@@ -43,7 +43,7 @@ private slots:
         QVERIFY(qAbs(form.channels[2].summaryVoltage->value() - 1.5) < 0.05);
 
         // Knob: one set-point per key release; the supply takes it and reports it back.
-        SimulatedSupply* supply = link.simulatedSupply();
+        auto* supply = qobject_cast<FaultySupply*>(link.simulatedSupply());
         QVERIFY(supply);
         QTest::keyClick(form.channels[0].knobVoltage, Qt::Key_PageUp);
         f.clock.advance(1000);

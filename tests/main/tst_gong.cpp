@@ -7,6 +7,7 @@
 #include "sequencing/gongrun.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -50,6 +51,9 @@ private slots:
         f.clock.advance(2000);
         QVERIFY(form.PanelGoNG.finished->isVisible());
         QCOMPARE(form.TeThemeSpinEdit1->value(), 1);
+        // The last judgement passed, but the run failed in step 2: that is what the label says.
+        QCOMPARE(form.StaticText64->text(), f.text(60));
+        QVERIFY(form.StaticText64->styleSheet().contains("255, 0, 0"));
 
         store.OpenResultsDatabase();
         QSqlQuery header(QSqlDatabase::database("GoNGRecorder"));
@@ -116,6 +120,45 @@ private slots:
 
         form.TeThemeSpeedButton8->click(); // the next opening skips to the counter
         QCOMPARE(form.TeThemeEdit1->text(), QString("GoNG2"));
+    }
+
+    // A run that passed but could not be stored must not end on a green "Pass".
+    void aFailedRecordingDoesNotLookLikeSuccess()
+    {
+        MainFormFixture f;
+        // A folder in the way of the database file makes the recording fail.
+        QVERIFY(QDir(f.folder.path()).mkdir("GoNGRecorder.db"));
+        ResultStore store(f.folder.path());
+        TFormmain& form = f.startConnected();
+        form.setResults(&store, nullptr);
+        form.GoNgLists[0] = {GoNgStep{5, 1.0, 0.5, 1, 0, 0}};
+        form.TeThemeSpeedButton8->click();
+        form.PanelGoNG.run->click();
+        f.reply("66:0.7,0.2,0.3");
+        QCOMPARE(form.StaticText64->text(), f.text(59));
+        f.clock.advance(1000);
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY(!form.PanelGoNG.finished->isVisible());
+        QCOMPARE(form.StaticText64->text(), f.text(60));
+        f.reply("66:0.7,0.2,0.3");
+        QCOMPARE(form.StaticText64->text(), f.text(60));
+        QVERIFY(form.PanelGoNG.stop->isVisible());
+    }
+
+    // Leaving "GO/NG" for "QuickSet" keeps what was typed into the GO/NG grid, also in a list
+    // whose first step is 0 V.
+    void goNgEditsSurviveTheModeTabChange()
+    {
+        MainFormFixture f;
+        TFormmain& form = f.startConnected();
+        form.GoNgLists[0] = {GoNgStep{0, 1.0, 0.5, 1, 0, 0}};
+        form.TeThemePageControl->setCurrentIndex(2);
+        form.TeThemeStringGridGoNg->item(1, 3)->setText("0.00005");
+        form.TeThemePageControl->setCurrentIndex(0);
+        QCOMPARE(form.GoNgLists[0][0].Max, 0.00005);
+        QCOMPARE(form.TeThemeStringGridGoNg->item(1, 3)->text(), QString("0.00005"));
+        form.TeThemePageControl->setCurrentIndex(2);
+        QCOMPARE(form.GoNgLists[0][0].Max, 0.00005);
     }
 
     void stoppedRunRecordsNothing()

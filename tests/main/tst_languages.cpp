@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(f.status(2), QStringLiteral("Communication Lost"));
         // The rest of the creation ran: the power types were read and polling is on.
         QCOMPARE(form.PowerTypes.size(), 1);
-        QVERIFY(form.TimerReadData->isEnabled());
+        QVERIFY(form.session().TimerReadData->isEnabled());
     }
 
     void contextOpensTheManualOfTheLanguage()

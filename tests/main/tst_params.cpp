@@ -81,18 +81,35 @@ private slots:
         QVERIFY(f.errors.isEmpty());
     }
 
+    void aBadFileKeepsWhatIsHeld_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("ends early") << QByteArray(100, '\0') << "bad.Par";
+        ParameterSet zeroDelay;
+        zeroDelay.goNgLists[1] = {GoNgStep{1, 1, 0, 0.0001, 0, 0}};
+        QTest::newRow("a delay of 0 ms")
+            << writeParameterFile(zeroDelay) << "the Delay of step 1 of the GO/NG list of channel 2";
+    }
+
     void aBadFileKeepsWhatIsHeld()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, named);
         MainFormFixture f;
-        const QString path = f.folder.filePath("short.Par");
-        writeTestFile(path, QByteArray(100, '\0'));
+        const QString path = f.folder.filePath("bad.Par");
+        writeTestFile(path, bytes);
         f.openFileChoice = path;
         TFormmain& form = f.startConnected();
         form.ProgramLists[0] = {ProgramStep{5, 1, 2, 0}};
+        form.ScanSettings[0].ScanStop = 7;
         form.tbOpenClick();
         QCOMPARE(f.errors.size(), 1);
-        QVERIFY2(f.errors[0].contains("short.Par"), qPrintable(f.errors[0]));
+        QVERIFY2(f.errors[0].contains("bad.Par"), qPrintable(f.errors[0]));
+        QVERIFY2(f.errors[0].contains(named), qPrintable(f.errors[0]));
         QCOMPARE(form.ProgramLists[0].size(), 1);
+        QCOMPARE(form.ScanSettings[0].ScanStop, 7.0);
+        QVERIFY(form.GoNgLists[1].isEmpty());
     }
 
     void reloadAtStartOnlyWhenConfigured_data()

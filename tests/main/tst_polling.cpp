@@ -17,15 +17,6 @@ const QStringList connectionAttempt{"ResetLink()",  "SetPortNumber(1)", "SetBaud
                                     "OpenLink()",   "InitQuery1()",     "InitQuery2()",
                                     "InitQuery3()", "InitQuery4()",     "PollQuery1()"};
 
-QList<qint64> timesOf(const RecordingLink& link, const QString& call)
-{
-    QList<qint64> times;
-    for (const RecordingLink::Call& c : link.calls())
-        if (c.text == call)
-            times << c.atMs;
-    return times;
-}
-
 bool operatorControlsEnabled(const TFormmain& form)
 {
     return form.TeThemePageControl1->isEnabled() && form.TeThemeGroupBoxCtrl->isEnabled() &&
@@ -63,7 +54,7 @@ private slots:
         QVERIFY(!form.TeThemePageControl1->isEnabled());
         QCOMPARE(form.iLedRectangleTx->isActive(), !txBefore);
         f.clock.advance(20000);
-        QCOMPARE(timesOf(f.link, "ResetLink()"), (QList<qint64>{500, 6000, 11500, 17000}));
+        QCOMPARE(f.link.timesOf("ResetLink()"), (QList<qint64>{500, 6000, 11500, 17000}));
         // With nobody answering, communication is reported lost and the controls stay off.
         QCOMPARE(f.status(2), f.text(133));
         QVERIFY(!operatorControlsEnabled(form));
@@ -81,8 +72,8 @@ private slots:
     {
         MainFormFixture f;
         TFormmain& form = f.startConnected("37:Sim, VLT3303 ,SN1,1.0");
-        QVERIFY(form.Connected);
-        QVERIFY(form.ReadReady);
+        QVERIFY(form.session().Connected);
+        QVERIFY(form.session().ReadReady);
         QCOMPARE(form.PowerTypeName, QString(" VLT3303 "));
         QCOMPARE(f.status(0), f.text(25) + " VLT3303 " + f.text(134));
         QCOMPARE(f.status(2), f.text(132));
@@ -121,7 +112,7 @@ private slots:
                          powerType("DUP", {20, 2, 20, 2, 5, 2}),
                          powerType("BIG3", {10, 1, 10, 1, 40, 4})});
         TFormmain& form = f.startConnected(identity);
-        QVERIFY(form.Connected);
+        QVERIFY(form.session().Connected);
         QCOMPARE(form.channels[0].knobVoltage->positionMax(), ch1MaxVoltage);
         if (!matches) {
             QCOMPARE(f.status(0), f.text(146));
@@ -138,14 +129,14 @@ private slots:
         TFormmain& form = f.startConnected();
         f.clock.advance(500);
         QCOMPARE(f.link.callTexts(), (QStringList{"PollQuery1()", "PollQuery2()"}));
-        QVERIFY(!form.ReadReady);
+        QVERIFY(!form.session().ReadReady);
         f.clock.advance(2000);
         QCOMPARE(f.link.callTexts().size(), 2);
         f.reply("65:1,2,3");
         f.clock.advance(1000);
         QCOMPARE(f.link.callTexts().size(), 2);  // voltages alone do not answer a poll
         f.reply("66:0.1,0.2,0.3");
-        QVERIFY(form.ReadReady);
+        QVERIFY(form.session().ReadReady);
         f.clock.advance(500);
         QCOMPARE(f.link.callTexts().size(), 4);
     }
@@ -161,14 +152,14 @@ private slots:
         QCOMPARE(f.status(2), f.text(133));
         QVERIFY(!operatorControlsEnabled(form));
         f.clock.advance(60000);
-        const QList<qint64> polls = timesOf(f.link, "PollQuery1()");
+        const QList<qint64> polls = f.link.timesOf("PollQuery1()");
         QVERIFY(polls.size() >= 6);
         for (int i = 1; i < polls.size(); ++i) {
             const qint64 gap = polls[i] - polls[i - 1];
             QVERIFY2(gap >= 10000 && gap <= 10500, qPrintable(QString::number(gap)));
         }
         QCOMPARE(f.status(2), f.text(133));
-        QVERIFY(form.Connected);
+        QVERIFY(form.session().Connected);
         // A late reply brings the controls back.
         f.reply("67:1,2,3\n0.1,0.2,0.3");
         QVERIFY(operatorControlsEnabled(form));
@@ -221,14 +212,14 @@ private slots:
         MainFormFixture f;
         TFormmain& form = f.startConnected();
         f.clock.advance(500);
-        QVERIFY(!form.ReadReady);
+        QVERIFY(!form.session().ReadReady);
         const bool rx = form.iLedRectangleRx->isActive();
         f.reply(reply);
         QCOMPARE(form.iLedRectangleRx->isActive(), !rx);
         QCOMPARE(f.status(2), f.text(132));
         for (int c = 0; c < 3; ++c)
             QCOMPARE(form.channels[c].measuredVoltage->value(), voltages[c]);
-        QCOMPARE(form.ReadReady, pollReleased);
+        QCOMPARE(form.session().ReadReady, pollReleased);
     }
 
     void outputStateReply_data()

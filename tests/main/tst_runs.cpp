@@ -114,6 +114,64 @@ private slots:
         QCOMPARE(form.ScanSettings[0].ScanStart, 30.0);
     }
 
+    // A typed delay no timer can hold: the operator is told which value and where, nothing is
+    // sent, and the program goes on (before, the throw left the slot and ended the program).
+    void aScanDelayNoTimerCanHoldIsReported()
+    {
+        MainFormFixture f;
+        TFormmain& form = f.startConnected();
+        form.iAnalogOutputEnd->setText("10");
+        form.iAnalogOutputStep->setText("3");
+        form.iAnalogOutputtime->setText("3000000");
+        form.TeThemeSpeedButton4->click();
+        QVERIFY(form.PanelScan.frame->isVisible());
+        f.link.clear();
+        form.PanelScan.run->click();
+        f.clock.advance(5000);
+        QVERIFY(f.link.callTexts().filter("SetVoltage").isEmpty());
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors[0].contains("3000000 s of point 1 of the voltage scan of channel 1"),
+                 qPrintable(f.errors[0]));
+        QVERIFY(form.PanelScan.run->isVisible());
+        QVERIFY(!form.PanelScan.run->isChecked());
+    }
+
+    void aScanOfBillionsOfPointsDoesNotOpen()
+    {
+        MainFormFixture f;
+        TFormmain& form = f.startConnected();
+        form.iAnalogOutputEnd->setText("30");
+        form.iAnalogOutputStep->setText("0.000001");
+        form.TeThemeSpeedButton4->click();
+        QVERIFY(!form.PanelScan.frame->isVisible());
+        QVERIFY(!form.RunPanelOpen);
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors[0].contains("30000001 points"), qPrintable(f.errors[0]));
+    }
+
+    // Values written into the scan entries read back as the same values when the entries are
+    // refilled (a channel switch, a parameter file, the channel reply).
+    void scanEntriesRoundTrip_data()
+    {
+        QTest::addColumn<double>("value");
+        for (const double v : {0.000001, 0.00005, 0.0001, 0.001, 0.1, 1.5, 29.999999})
+            QTest::newRow(qPrintable(QString::number(v, 'g', 10))) << v;
+    }
+
+    void scanEntriesRoundTrip()
+    {
+        QFETCH(double, value);
+        MainFormFixture f;
+        TFormmain& form = f.startConnected();
+        form.ScanSettings[1] = ScanSetting{value, value, value, value};
+        form.TeThemePageControl1->setCurrentIndex(1);
+        QCOMPARE(form.ScanSettings[1].ScanStart, value);
+        QCOMPARE(form.ScanSettings[1].ScanStop, value);
+        QCOMPARE(form.ScanSettings[1].ScanStep, value);
+        QCOMPARE(form.ScanSettings[1].ScanDelay, value);
+        QVERIFY(!form.iAnalogOutputStart->text().contains(u'E'));
+    }
+
     void hotkeyEditAndApply()
     {
         MainFormFixture f;

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 class TestDecimal : public QObject
 {
     Q_OBJECT
@@ -118,6 +120,69 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(::formatNumber(value), expected);
+    }
+
+    void formatEditNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1e-6") << 0.000001 << "0.000001";
+        QTest::newRow("50 uA") << 0.00005 << "0.00005";
+        QTest::newRow("1e-4") << 0.0001 << "0.0001";
+        QTest::newRow("fraction digits beyond six rounded") << 1.2345678 << "1.234568";
+        QTest::newRow("below half a millionth") << 0.0000004 << "0";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("integer") << 32.0 << "32";
+        QTest::newRow("1e6") << 1000000.0 << "1000000";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+    }
+
+    void formatEditNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(::formatEditNumber(value), expected);
+    }
+
+    // What a cell or entry shows reads back as the same value, over the whole range of use.
+    void formatEditNumberReadsBack()
+    {
+        for (int exponent = -6; exponent <= 6; ++exponent) {
+            for (const double mantissa : {1.0, 1.5, 2.5, 5.0, 9.99}) {
+                const double value =
+                    std::round(mantissa * std::pow(10.0, exponent) * 1e6) / 1e6;
+                const QString text = ::formatEditNumber(value);
+                QVERIFY2(ParseDecimal(text) == value,
+                         qPrintable(QStringLiteral("%1 -> %2 -> %3")
+                                        .arg(value, 0, 'g', 17)
+                                        .arg(text)
+                                        .arg(ParseDecimal(text), 0, 'g', 17)));
+            }
+        }
+    }
+
+    void isTimerDelay_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("1 s") << 1.0 << true;
+        QTest::newRow("rounds to 1 ms") << 0.0006 << true;
+        QTest::newRow("0.5 ms ties to 0") << 0.0005 << false;
+        QTest::newRow("zero") << 0.0 << false;
+        QTest::newRow("negative") << -1.0 << false;
+        QTest::newRow("largest") << 2147483.647 << true;
+        QTest::newRow("beyond an int") << 3000000.0 << false;
+        QTest::newRow("not a number") << qQNaN() << false;
+        QTest::newRow("infinite") << qInf() << false;
+    }
+
+    void isTimerDelay()
+    {
+        QFETCH(double, seconds);
+        QFETCH(bool, usable);
+        QCOMPARE(::isTimerDelay(seconds), usable);
     }
 
     void delayToIntervalMs_data()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(GoNgVerdict)
+
 // Drives a GoNgRun on virtual time and writes down what it asks for: "ms:V" for each voltage
 // sent, "ms:judged N" for each judged list index, "ms:completed" for each completed timed run.
 struct GoNgFixture
@@ -234,7 +236,62 @@ private slots:
         QVERIFY(!f.timer.isEnabled());
         QVERIFY(!f.run.view().finishedShown);
         QVERIFY(!f.run.view().runVisible);
+        // Every step passed, but the run was not stored: the label must not say "Pass", not
+        // even after later judgements.
+        QVERIFY(f.run.view().recordingFailed);
+        QCOMPARE(f.run.view().verdict, GoNgVerdict::Fail);
+        f.run.judge(0.75);
+        QCOMPARE(f.run.view().verdict, GoNgVerdict::Fail);
         f.run.stop();
+        QVERIFY(f.run.view().runVisible);
+    }
+
+    void theEndOfARunShowsTheWholeRunsVerdict_data()
+    {
+        QTest::addColumn<QList<double>>("currents"); // judged during steps 1, 2, 3
+        QTest::addColumn<GoNgVerdict>("verdict");
+        QTest::newRow("all pass") << QList<double>{0.75, 0.75, 0.75} << GoNgVerdict::Pass;
+        QTest::newRow("first fails, last passes")
+            << QList<double>{2.0, 0.75, 0.75} << GoNgVerdict::Fail;
+        QTest::newRow("middle fails") << QList<double>{0.75, 0.1, 0.75} << GoNgVerdict::Fail;
+    }
+
+    // The last judgement passing must not turn a failed run into a green "Pass".
+    void theEndOfARunShowsTheWholeRunsVerdict()
+    {
+        QFETCH(QList<double>, currents);
+        QFETCH(GoNgVerdict, verdict);
+        GoNgFixture f(threeSteps());
+        QVERIFY(f.run.open(&f.steps));
+        f.run.run();
+        for (const double amps : currents) {
+            f.clock.advance(500);
+            f.run.judge(amps);
+            QCOMPARE(f.run.view().verdict, amps <= 1.0 && amps >= 0.5 ? GoNgVerdict::Pass
+                                                                      : GoNgVerdict::Fail);
+            f.clock.advance(500);
+        }
+        QVERIFY(f.run.view().finishedShown);
+        QCOMPARE(f.run.view().verdict, verdict);
+        // Until the next judgement, which shows that judgement again.
+        f.run.judge(0.75);
+        QCOMPARE(f.run.view().verdict, GoNgVerdict::Pass);
+    }
+
+    void aDelayNoTimerCanHoldKeepsTheRunFromStarting()
+    {
+        GoNgFixture f({gongStep(1, 0, 1, 1), gongStep(2, 0, 1, 0)});
+        QStringList failures;
+        QObject::connect(&f.run, &GoNgRun::failed,
+                         [&](const QString& message) { failures << message; });
+        QVERIFY(f.run.open(&f.steps));
+        f.run.run();
+        f.clock.advance(3000);
+        QVERIFY(f.events.isEmpty());
+        QVERIFY(!f.timer.isEnabled());
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains("The delay 0 s of step 2 of the GO/NG list"),
+                 qPrintable(failures[0]));
         QVERIFY(f.run.view().runVisible);
     }
 };

@@ -234,28 +234,62 @@ private slots:
         QCOMPARE(f.run.view().allSteps, 0);
     }
 
-    void aDelayThatIsNoIntervalStopsTheRunCleanly()
+    void aDelayNoTimerCanHoldKeepsTheRunFromStarting_data()
     {
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        ProgramFixture f({stepOf(1, 0, 1), stepOf(2, 0, nan)});
+        QTest::addColumn<double>("badDelay");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "NAN";
+        QTest::newRow("rounds to 0 ms") << 0.0004 << "0.0004";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative") << -1.0 << "-1";
+        QTest::newRow("beyond a timer") << 3000000.0 << "3000000";
+    }
+
+    // A bad delay anywhere in the list: nothing is sent, no timer runs, nothing is thrown out
+    // of the handler, and the message names the value and the step.
+    void aDelayNoTimerCanHoldKeepsTheRunFromStarting()
+    {
+        QFETCH(double, badDelay);
+        QFETCH(QString, shown);
+        ProgramFixture f({stepOf(1, 0, 1), stepOf(2, 0, badDelay)});
+        f.run.setSourceName("the program list of channel 2");
         QStringList failures;
         QObject::connect(&f.run, &ProgramRun::failed,
                          [&](const QString& message) { failures << message; });
         QVERIFY(f.run.open(&f.steps));
         f.run.run();
         f.clock.advance(5000);
-        QCOMPARE(f.sent, QStringList{"0:1/0"});
-        QCOMPARE(failures.size(), 1);
-        QVERIFY(!f.timer.isEnabled());
-        QVERIFY(f.run.view().runEnabled);
-
-        // From the button, the error goes to the caller and nothing is sent.
-        f.steps = {stepOf(1, 0, nan)};
-        QVERIFY(f.run.open(&f.steps));
-        f.sent.clear();
-        QVERIFY_THROWS_EXCEPTION(VoltarisError, f.run.run());
         QVERIFY(f.sent.isEmpty());
         QVERIFY(!f.timer.isEnabled());
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains("The delay " + shown + " s of step 2 of the program list "
+                                      "of channel 2"),
+                 qPrintable(failures[0]));
+        QVERIFY(f.run.view().runEnabled);
+        QVERIFY(!f.run.view().runDown);
+
+        // "Step" needs no timer and still walks the list.
+        f.run.step();
+        f.run.step();
+        QCOMPARE(f.sent, (QStringList{"5000:1/0", "5000:2/0"}));
+    }
+
+    // A parameter file opened during a run may leave fewer steps than the panel counted.
+    void aListThatShrankStopsTheRunWithAMessage()
+    {
+        ProgramFixture f({stepOf(1, 0, 1), stepOf(2, 0, 1)});
+        QStringList failures;
+        QObject::connect(&f.run, &ProgramRun::failed,
+                         [&](const QString& message) { failures << message; });
+        QVERIFY(f.run.open(&f.steps));
+        f.run.run();
+        f.steps.removeLast();
+        f.clock.advance(3000);
+        QCOMPARE(f.sent, QStringList{"0:1/0"});
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains("step 2 of the program list"), qPrintable(failures[0]));
+        QVERIFY(!f.timer.isEnabled());
+        QVERIFY(f.run.view().runEnabled);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/decimal.h"
 #include "platform/errors.h"
 #include "sequencing/scanrun.h"
 #include "sequencing/scanvoltage.h"
@@ -264,6 +265,62 @@ private slots:
         QCOMPARE(f.run.view().currentStep, 1);
         f.run.step();
         QCOMPARE(f.sent.last(), QStringLiteral("11500:0"));
+    }
+
+    // A typed start of 0 V and a step of 1 µV ask for 30 million points: refused with the
+    // values, opening nothing and leaving the channel's points alone.
+    void tooManyPointsKeepThePanelClosed()
+    {
+        ScanFixture f(0, 30, 0.000001, 1);
+        f.points.Points = {4};
+        f.points.PointCount = 1;
+        QStringList failures;
+        QObject::connect(&f.run, &ScanRun::failed, [&](const QString& m) { failures << m; });
+        QVERIFY(!f.run.open(f.setting, f.points));
+        QVERIFY(!f.run.view().panelShown);
+        QCOMPARE(f.points.Points, Doubles{4});
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains("from 0 V to 30 V in steps of 1E-6 V has 30000001 points"),
+                 qPrintable(failures[0]));
+
+        f.setting.ScanStep = 0.0001;  // 300001 points: a long scan, but one that can run
+        QVERIFY(f.run.open(f.setting, f.points));
+        QCOMPARE(f.run.view().allSteps, 300001);
+    }
+
+    void aDelayNoTimerCanHoldKeepsTheSweepFromStarting()
+    {
+        ScanFixture f(0, 10, 3, 3000000);
+        f.run.setSourceName("the voltage scan of channel 1");
+        QStringList failures;
+        QObject::connect(&f.run, &ScanRun::failed, [&](const QString& m) { failures << m; });
+        QVERIFY(f.run.open(f.setting, f.points));
+        f.run.run();
+        QVERIFY(f.sent.isEmpty());
+        QVERIFY(!f.timer.isEnabled());
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains("The delay 3000000 s of point 1 of the voltage scan of "
+                                      "channel 1"),
+                 qPrintable(failures[0]));
+        QVERIFY(f.run.view().runVisible);
+        QVERIFY(!f.run.view().runDown);
+    }
+
+    // The entry's text for a value, read back by the entry handler, gives that value again.
+    void entryTextRoundTrip_data()
+    {
+        QTest::addColumn<double>("value");
+        for (const double v : {0.000001, 0.00005, 0.0001, 0.001, 0.1, 1.0, 12.5, 999.999999,
+                               123456.789, 1000000.0})
+            QTest::newRow(qPrintable(QString::number(v, 'g', 10))) << v;
+    }
+
+    void entryTextRoundTrip()
+    {
+        QFETCH(double, value);
+        const ScanEntryResult result = scanEntryChanged(0, formatEditNumber(value), 2e6);
+        QVERIFY(result.replacementText.isEmpty());
+        QCOMPARE(result.storedValue, value);
     }
 };
 

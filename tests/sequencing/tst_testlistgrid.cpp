@@ -147,8 +147,12 @@ private slots:
     void takeProgram_data();
     void takeProgram();
     void takeGoNgNeverReadsRealOrPass();
-    void takeGuardKeepsList_data();
-    void takeGuardKeepsList();
+    void editsReachTheListWhateverTheFirstValue_data();
+    void editsReachTheListWhateverTheFirstValue();
+    void untouchedGridIsNotRead();
+    void cellsRoundTrip_data();
+    void cellsRoundTrip();
+    void tableDestroyedBeforeTheGrid();
     void unreadableCellLeavesListWhole();
     void editingChecks_data();
     void editingChecks();
@@ -294,25 +298,26 @@ void TestTestListGrid::takeGoNgNeverReadsRealOrPass()
     QCOMPARE(step.Pass, quint8(1));
 }
 
-void TestTestListGrid::takeGuardKeepsList_data()
+void TestTestListGrid::editsReachTheListWhateverTheFirstValue_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("firstCell");
-    QTest::addColumn<bool>("read");
+    QTest::addColumn<double>("firstValue");
 
-    QTest::newRow("program zero") << Kind::Program << "0" << false;
-    QTest::newRow("program below 0.001") << Kind::Program << "0.0009" << false;
-    QTest::newRow("program no digit") << Kind::Program << "x" << false;
-    QTest::newRow("program exactly 0.001") << Kind::Program << "0.001" << true;
-    QTest::newRow("GO/NG below 0.001") << Kind::GoNg << "0,0001" << false;
-    QTest::newRow("GO/NG exactly 0.001") << Kind::GoNg << "0.001" << true;
+    QTest::newRow("program zero") << Kind::Program << "0" << 0.0;
+    QTest::newRow("program below 0.001") << Kind::Program << "0.0009" << 0.0009;
+    QTest::newRow("program no digit") << Kind::Program << "x" << 0.0;
+    QTest::newRow("program exactly 0.001") << Kind::Program << "0.001" << 0.001;
+    QTest::newRow("GO/NG zero") << Kind::GoNg << "0" << 0.0;
+    QTest::newRow("GO/NG below 0.001") << Kind::GoNg << "0,0001" << 0.0001;
 }
 
-void TestTestListGrid::takeGuardKeepsList()
+// A leakage test or a ramp from 0 V starts at 0: its edits must reach the list.
+void TestTestListGrid::editsReachTheListWhateverTheFirstValue()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, firstCell);
-    QFETCH(bool, read);
+    QFETCH(double, firstValue);
 
     GridFixture f(kind);
     f.program = {programStep(5, 1, 2), programStep(6, 2, 3)};
@@ -322,13 +327,75 @@ void TestTestListGrid::takeGuardKeepsList()
     f.setCell(2, kind == Kind::Program ? 3 : 5, "9");
     f.grid.take();
 
-    const double secondDelay = kind == Kind::Program ? f.program[1].Delay : f.goNg[1].Delay;
-    QCOMPARE(secondDelay, read ? 9.0 : 3.0);
-    if (!read) {
-        f.grid.show();
-        QCOMPARE(f.cell(1, 1), "5");
-        QCOMPARE(f.cell(2, kind == Kind::Program ? 3 : 5), "3");
+    if (kind == Kind::Program) {
+        QCOMPARE(f.program[0].Voltage, firstValue);
+        QCOMPARE(f.program[1].Delay, 9.0);
+    } else {
+        QCOMPARE(f.goNg[0].Setting, firstValue);
+        QCOMPARE(f.goNg[1].Delay, 9.0);
     }
+}
+
+// An untouched grid is not read: the list may have changed behind it (a new list, a file).
+void TestTestListGrid::untouchedGridIsNotRead()
+{
+    GridFixture f(Kind::Program);
+    f.program = {programStep(0, 0, 1)};
+    f.grid.show();
+    f.program[0].Voltage = 4;
+    f.grid.take();
+    QCOMPARE(f.program[0].Voltage, 4.0);
+
+    // After one read-back the grid counts as untouched again until the next edit.
+    f.setCell(1, 2, "0.5");
+    f.grid.take();
+    QCOMPARE(f.program[0].Current, 0.5);
+    f.program[0].Current = 0.25;
+    f.grid.take();
+    QCOMPARE(f.program[0].Current, 0.25);
+}
+
+// Every number a cell shows reads back as the number the list holds, from 1e-6 to 1e6.
+void TestTestListGrid::cellsRoundTrip_data()
+{
+    QTest::addColumn<double>("value");
+    for (const double v : {0.000001, 0.000005, 0.00005, 0.0001, 0.000123, 0.001, 0.0125, 0.1,
+                           0.5, 1.0, 3.14159, 12.5, 999.999999, 1000.0, 65535.5, 123456.789,
+                           1000000.0})
+        QTest::newRow(qPrintable(QString::number(v, 'g', 10))) << v;
+}
+
+void TestTestListGrid::cellsRoundTrip()
+{
+    QFETCH(double, value);
+    GridFixture f(Kind::GoNg);
+    f.grid.setLimits(2e6, 2e6);
+    f.goNg = {goNgStep(value, value, value, 1 + value)};
+    f.grid.show();
+    f.setCell(1, 5, "2");  // an edit elsewhere, so that the row is read back
+    f.grid.take();
+    QCOMPARE(f.goNg[0].Setting, value);
+    QCOMPARE(f.goNg[0].Max, value);
+    QCOMPARE(f.goNg[0].Min, value);
+    f.grid.show();
+    QVERIFY2(!f.cell(1, 1).contains(u'E'), qPrintable(f.cell(1, 1)));
+}
+
+// The window deletes its tables before the grids' owner goes; mouse presses reach the viewport
+// filter only while the table is alive, and nothing touches the table once it is gone.
+void TestTestListGrid::tableDestroyedBeforeTheGrid()
+{
+    auto table = std::make_unique<QTableWidget>(1, 7);
+    QList<GoNgStep> steps{goNgStep(1, 1, 0, 1)};
+    TestListGrid grid(Kind::GoNg, table.get(), english());
+    grid.setList(&steps);
+    grid.show();
+    table->show();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(table->item(1, 5)).center());
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    table.reset();
+    QVERIFY(!grid.grid());
 }
 
 void TestTestListGrid::unreadableCellLeavesListWhole()

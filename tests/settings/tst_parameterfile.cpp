@@ -341,6 +341,74 @@ private slots:
         }
     }
 
+    void rejectsValuesNoRunCanUse_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("named");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("program delay NaN") << 0 << nan
+                                           << "the Delay of step 2 of the program list of "
+                                              "channel 3 is not a number";
+        QTest::newRow("program delay negative") << 0 << -1.0 << "is negative (-1)";
+        QTest::newRow("program delay rounds to 0 ms")
+            << 0 << 0.0004 << "the Delay of step 2 of the program list of channel 3 is 0.0004 s";
+        QTest::newRow("program delay zero") << 0 << 0.0 << "is 0 s, which no timer can hold";
+        QTest::newRow("program delay beyond a timer") << 0 << 3000000.0 << "is 3000000 s";
+        QTest::newRow("GO/NG delay zero")
+            << 1 << 0.0 << "the Delay of step 1 of the GO/NG list of channel 1 is 0 s";
+        QTest::newRow("GO/NG Max infinite")
+            << 2 << inf << "the Max of step 1 of the GO/NG list of channel 1 is infinite";
+        QTest::newRow("scan start negative")
+            << 3 << -5.0 << "ScanStart of the voltage scan of channel 2 is negative";
+        QTest::newRow("scan delay beyond a timer")
+            << 4 << 3000000.0 << "ScanDelay of the voltage scan of channel 2 is 3000000 s";
+        QTest::newRow("hotkey voltage too large")
+            << 5 << 1e20 << "the voltage of hotkey 4 is too large";
+    }
+
+    // Each value is one that would misbehave later: a flood of 0 ms ticks, a throw out of a
+    // timer, or a grid that cannot show it. The message names the file and the field.
+    void rejectsValuesNoRunCanUse()
+    {
+        QFETCH(int, field);
+        QFETCH(double, value);
+        QFETCH(QString, named);
+        ParameterSet set;
+        set.programLists[2] = {ProgramStep{1, 1, 1, 0}, ProgramStep{2, 1, 1, 0}};
+        set.goNgLists[0] = {GoNgStep{}};
+        switch (field) {
+        case 0: set.programLists[2][1].Delay = value; break;
+        case 1: set.goNgLists[0][0].Delay = value; break;
+        case 2: set.goNgLists[0][0].Max = value; break;
+        case 3: set.block.ScanSettings[1].ScanStart = value; break;
+        case 4: set.block.ScanSettings[1].ScanDelay = value; break;
+        case 5: set.block.FastKeys[3].Voltage = value; break;
+        }
+        try {
+            readParameterFile(writeParameterFile(set), fileName);
+            QFAIL("no error");
+        } catch (const VoltarisError& error) {
+            QVERIFY2(error.message().contains(fileName), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(named), qPrintable(error.message()));
+        }
+    }
+
+    void acceptsTheValuesOfAFreshProgram()
+    {
+        // Scan delays of 0 (raised to 1 s when the scan opens) and the smallest step delay.
+        ParameterSet set;
+        set.programLists[0] = {ProgramStep{0, 0, 0.0006, 0}};
+        set.block.RunTimesMode = 2;
+        const ParameterSet read = readParameterFile(writeParameterFile(set), fileName);
+        QCOMPARE(read.programLists[0][0].Delay, 0.0006);
+
+        set.block.RunTimesMode = 3;
+        QVERIFY_THROWS_EXCEPTION(VoltarisError,
+                                 readParameterFile(writeParameterFile(set), fileName));
+    }
+
     void loadOfAMissingFileNamesIt()
     {
         QTemporaryDir dir;

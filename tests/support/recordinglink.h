@@ -27,6 +27,8 @@ public:
 
     QList<Call> calls() const { return m_calls; }
     QStringList callTexts() const;
+    // The times of every call written as text, in order.
+    QList<qint64> timesOf(const QString& text) const;
     void clear() { m_calls.clear(); }
 
     // Queues a reply; OnReceiveData follows after 0 ms on the clock, so the test advances it.

@@ -1,4 +1,4 @@
-#include "link/recordinglink.h"
+#include "support/recordinglink.h"
 #include "platform/clock.h"
 
 #include <QSignalSpy>

@@ -28,6 +28,15 @@ QStringList RecordingLink::callTexts() const
     return texts;
 }
 
+QList<qint64> RecordingLink::timesOf(const QString& text) const
+{
+    QList<qint64> times;
+    for (const Call& call : m_calls)
+        if (call.text == text)
+            times << call.atMs;
+    return times;
+}
+
 void RecordingLink::deliver(const QString& reply)
 {
     m_replies->push(reply);
