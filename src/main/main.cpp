@@ -1,11 +1,13 @@
 // Voltaris: builds the program's objects in one place and runs the event loop.
 #include "charts/largechart.h"
 #include "link/amperoocx.h"
+#include "link/dialect.h"
 #include "link/porttable.h"
 #include "main/mainform.h"
 #include "main/quitsignals.h"
 #include "main/singleinstance.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "results/dlggongdatabase.h"
 #include "results/resultstore.h"
@@ -73,7 +75,17 @@ int main(int argc, char* argv[])
     }
     }
 
+    // Real supplies: their dialects and the COM numbers of their devices.
+    QStringList linkProblems;
+    DialectTable dialects;
+    try {
+        dialects = DialectTable::load(shippedFile("Dialects.txt"));
+    } catch (const VoltarisError& error) {
+        linkProblems << error.message();
+    }
     PortTable ports;
+    linkProblems << ports.loadPorts(userFile("Ports.txt"), dialects,
+                                    PortTable::machineSerialDevices());
     AmperoOcx link(clock, ports);
     ResultStore results(userFolder());  // outlives every window that queries it
 
@@ -85,6 +97,7 @@ int main(int argc, char* argv[])
     mainForm.setScanPlotWindow(&scanPlot);
     TFormConfigSys configDialog(mainForm.loadSource(), &mainForm);
     mainForm.setConfigDialog(&configDialog);
+    configDialog.setNetworkPortAdder([&ports](const QString& target) { return ports.addNetworkPort(target); });
     const QStringList libraryVersions{
         QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())),
         QStringLiteral("QCustomPlot %1").arg(QStringLiteral(QCUSTOMPLOT_VERSION_STR)),
@@ -99,6 +112,16 @@ int main(int argc, char* argv[])
     TFormGoNGDatabase resultsBrowser(mainForm.loadSource(), results, &mainForm);
     mainForm.setResults(&results, &resultsBrowser);
 
+    // Port problems arise inside poll ticks, so they are shown without a nested event loop.
+    QMessageBox linkProblem(QMessageBox::Warning, QApplication::applicationName(), QString(),
+                            QMessageBox::Ok, &mainForm);
+    linkProblem.setModal(false);
+    const auto showLinkProblem = [&linkProblem](const QString& message) {
+        linkProblem.setText(message);
+        linkProblem.show();
+    };
+    ports.setProblemHandler(showLinkProblem);
+
     closeOnQuitSignals(&mainForm);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &mainForm, [&mainForm] {
         mainForm.setWindowState(mainForm.windowState() & ~Qt::WindowMinimized);
@@ -109,5 +132,7 @@ int main(int argc, char* argv[])
     if (QScreen* screen = QGuiApplication::primaryScreen())
         mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
+    if (!linkProblems.isEmpty())
+        showLinkProblem(linkProblems.join('\n'));
     return app.exec();
 }

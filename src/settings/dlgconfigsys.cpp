@@ -175,7 +175,11 @@ void TFormConfigSys::FillPortList(const PortProbe& ports)
             continue;
         // A port something else holds open is not offered.
         if (ports.portIsFree(n)) {
-            TeThemeComboBoxComm->addItem("COM" + QString::number(n));
+            // The description follows two blanks, so the number is still read from the two
+            // characters after "COM".
+            const QString description = ports.portDescription(n);
+            TeThemeComboBoxComm->addItem("COM" + QString::number(n) +
+                                         (description.isEmpty() ? QString() : "  " + description));
             ++listed;
         }
     }
@@ -225,7 +229,11 @@ void TFormConfigSys::accept()
     const ConfigDialogValues entered = values();
     ConfigDialogResult result;
     try {
-        result.commPortIndex = quint8(parsePortIndex(entered.portText));
+        const QString portText = entered.portText.trimmed();
+        if (m_addNetworkPort && portText.startsWith("tcp:", Qt::CaseInsensitive))
+            result.commPortIndex = quint8(m_addNetworkPort(portText) - 1);
+        else
+            result.commPortIndex = quint8(parsePortIndex(entered.portText));
         result.baudRate = parseBaudRate(entered.baudRateText);
         if (entered.results.engine == ResultsSettings::Engine::PostgreSQL &&
             (entered.results.host.isEmpty() || entered.results.database.isEmpty()))

@@ -56,6 +56,9 @@ public:
     // Where a port or baud-rate text that is not a whole number is reported; defaults to a
     // message box over the dialog.
     void setErrorHandler(std::function<void(const QString&)> handler);
+    // Gives a network instrument typed as "tcp:HOST:PORT" a COM number (it may throw
+    // VoltarisError); without it such a text is read like any other port text.
+    void setNetworkPortAdder(std::function<int(const QString&)> adder) { m_addNetworkPort = std::move(adder); }
 
     void accept() override;
 
@@ -87,4 +90,5 @@ private:
 
     ConfigDialogResult m_confirmed;
     std::function<void(const QString&)> m_showError;
+    std::function<int(const QString&)> m_addNetworkPort;
 };

@@ -105,8 +105,9 @@ private slots:
                 .exitCode,
             0);
         const QList<TPowerType> types = loadPowerTypes(out);
-        QCOMPARE(types.size(), 3);
+        QCOMPARE(types.size(), 12); // the simulator's models and the real supplies' rows
         QCOMPARE(types[0], (TPowerType{QStringLiteral("VLT3303"), {30, 3, 30, 3, 5, 3}, 3}));
+        QCOMPARE(types[3], (TPowerType{QStringLiteral("DP832"), {30, 3, 30, 3, 5, 3}, 3}));
         QCOMPARE(types[2], (TPowerType{QStringLiteral("VLT6003"), {60, 3, 60, 3, 5, 3}, 2}));
         const Run dump = runTool({"powertype-dump", out});
         QCOMPARE(dump.exitCode, 0);
