@@ -92,13 +92,9 @@ private slots:
 
         // Readings move.
         const int points = form.iPlotVoltage->pointCount(0);
-        if (options.dialect == SimServer::Dialect::Scpi)
-            QEXPECT_FAIL("", "in this harness the first SCPI poll command after an idle spell "
-                             "reaches the simulator only with the retry after the reply time-out",
-                         Continue);
-        QVERIFY(runUntil(f.clock, [&] { return form.iPlotVoltage->pointCount(0) >= points + 3; }, 3000));
-        // Whatever the cause above, the readings do move within a further 3 s.
-        QVERIFY(runUntil(f.clock, [&] { return form.iPlotVoltage->pointCount(0) >= points + 3; }, 3000));
+        // The first SCPI poll after the identity can need the link's 1 s reply time-out and
+        // its retry before it is answered, so the readings get 6 s here rather than 3.
+        QVERIFY(runUntil(f.clock, [&] { return form.iPlotVoltage->pointCount(0) >= points + 3; }, 6000));
         QVERIFY(qAbs(form.channels[0].measuredVoltage->value() - 12.0) < 0.05);
         QVERIFY(qAbs(form.channels[2].measuredCurrent->value() - 0.3) < 0.01);
 
