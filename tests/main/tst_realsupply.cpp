@@ -86,7 +86,7 @@ private slots:
         TFormmain& form = f.start();
 
         // Identity: the power type, within 2 s.
-        QVERIFY(runUntil(f.clock, [&] { return form.Connected; }, 2000));
+        QVERIFY(runUntil(f.clock, [&] { return form.session().Connected; }, 2000));
         QCOMPARE(form.PowerTypeName, model);
         QCOMPARE(f.status(0), f.text(25) + model + f.text(134));
 
