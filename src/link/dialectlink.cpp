@@ -101,6 +101,7 @@ bool DialectLink::open(int baudRate)
         report(m_transport->openError());
         return false;
     }
+    m_bytesWritten = 0;
     m_open = true;
     m_down = false;
     const quint64 generation = ++m_generation;
@@ -198,6 +199,7 @@ void DialectLink::reopen()
         scheduleReopen();
         return;
     }
+    m_bytesWritten = 0;
     // Still down until the transport says it is ready; a connection that never comes is
     // another failure.
     const quint64 generation = m_generation;
@@ -330,9 +332,12 @@ bool DialectLink::send(const Job& job)
     m_buffer.clear();
     m_discarding = false;
     m_transport->write(command);
+    m_bytesWritten += command.size();
     const quint64 generation = m_generation;
-    m_clock.callLater(m_dialect->writeTimeoutMs, this, [this, generation] {
-        if (generation == m_generation && m_transport->pendingBytes() > 0)
+    const qint64 through = m_bytesWritten;
+    // Only this command's own bytes count: a later command may still be on its way out.
+    m_clock.callLater(m_dialect->writeTimeoutMs, this, [this, generation, through] {
+        if (generation == m_generation && m_bytesWritten - m_transport->pendingBytes() < through)
             lineDown(QStringLiteral("%1 takes no more data").arg(m_transport->target()));
     });
     if (!m_lineUp)

@@ -160,6 +160,36 @@ private slots:
         QCOMPARE(rig.poll(), QStringList{Readings});
     }
 
+    void writeTimeoutWatchesItsOwnCommand_data()
+    {
+        QTest::addColumn<int>("drainMs");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<bool>("reopened");
+        // A poll written just as the identity's write time-out falls due is still in the output
+        // buffer then; the identity itself went out long before.
+        QTest::newRow("next command still leaving")
+            << 1 << QStringList{"37:RIGOL TECHNOLOGIES,DP832,DP8SIM0001,00.01.16", Readings} << false;
+        QTest::newRow("device takes nothing") << -1 << QStringList() << true;
+    }
+    void writeTimeoutWatchesItsOwnCommand()
+    {
+        QFETCH(int, drainMs);
+        QFETCH(QStringList, replies);
+        QFETCH(bool, reopened);
+        Rig rig;
+        rig.connectSequence();
+        const int opens = rig.transport.opens;
+        rig.transport.drainMs = drainMs;
+        rig.clock.callLater(rig.table.byName("scpi")->writeTimeoutMs, &rig.link, [&rig] {
+            rig.link.beginPoll();
+            rig.link.endPoll();
+        });
+        rig.transport.silent = drainMs < 0; // nothing is answered that was not sent
+        rig.link.queryIdentity();
+        QCOMPARE(rig.settle(1600), replies);
+        QCOMPARE(rig.transport.opens > opens, reopened);
+    }
+
     void partialLineIsCompletedOrTimedOut()
     {
         Rig rig;

@@ -86,15 +86,13 @@ private slots:
         TFormmain& form = f.start();
 
         // Identity: the power type, within 2 s.
-        QVERIFY(runUntil(f.clock, [&] { return form.Connected; }, 2000));
+        QVERIFY(runUntil(f.clock, [&] { return form.session().Connected; }, 2000));
         QCOMPARE(form.PowerTypeName, model);
         QCOMPARE(f.status(0), f.text(25) + model + f.text(134));
 
         // Readings move.
         const int points = form.iPlotVoltage->pointCount(0);
-        // The first SCPI poll after the identity can need the link's 1 s reply time-out and
-        // its retry before it is answered, so the readings get 6 s here rather than 3.
-        QVERIFY(runUntil(f.clock, [&] { return form.iPlotVoltage->pointCount(0) >= points + 3; }, 6000));
+        QVERIFY(runUntil(f.clock, [&] { return form.iPlotVoltage->pointCount(0) >= points + 3; }, 3000));
         QVERIFY(qAbs(form.channels[0].measuredVoltage->value() - 12.0) < 0.05);
         QVERIFY(qAbs(form.channels[2].measuredCurrent->value() - 0.3) < 0.01);
 
