@@ -276,7 +276,7 @@ QByteArray DialectLink::commandFor(const Job& job) const
 {
     const Dialect& d = *m_dialect;
     const auto with = [&](const QString& pattern) {
-        return d.command(pattern, job.channel, job.volts, job.amperes);
+        return pattern.isEmpty() ? QByteArray() : d.command(pattern, job.channel, job.volts, job.amperes);
     };
     switch (job.kind) {
     case Kind::Identity: return with(d.identity);
@@ -315,11 +315,21 @@ void DialectLink::pump()
             }
             return;
         }
-        const Job job = m_queue.takeFirst();
+        Job job = m_queue.takeFirst();
+        // Asked for before the supply named itself, in the port's dialect: the supply's own
+        // may lack the command.
+        if (job.kind == Kind::QueryChannel && m_dialect->queryChannel.isEmpty())
+            job.kind = Kind::LocalChannel;
+        if (job.kind == Kind::SetBoth && m_dialect->setBoth.isEmpty()) {
+            m_queue.prepend({Kind::SetCurrent, job.channel, 0, job.amperes});
+            job.kind = Kind::SetVoltage;
+        }
         if (job.kind == Kind::LocalChannel) {
             emit reply(record(43, QString::number(m_selected)));
             continue;
         }
+        if (commandFor(job).isEmpty())
+            continue; // nothing to send, and no answer to wait for
         if (!send(job))
             return;
     }

@@ -133,11 +133,14 @@ private slots:
     void identityChoosesTheModelsDialect()
     {
         // The port starts in SCPI; a VSET model answers *IDN? and is spoken to in VSET from then.
+        // What the window asked for along with the identity is asked in VSET too, and what VSET
+        // lacks (the selected channel) is answered by the link without sending anything.
         Rig rig(SimServer::Dialect::Vset, "scpi");
-        rig.link.open(9600);
-        rig.link.queryIdentity();
-        rig.settle();
+        QCOMPARE(rig.connectSequence(),
+                 (QStringList{"37:VOLTARIS,VLT3303,V1.0,SN:SIM00001", "43:1", "14:12", "13:1", "39:1"}));
         QCOMPARE(rig.link.dialect().name, QString("vset"));
+        QCOMPARE(rig.transport.commands(),
+                 (QList<QByteArray>{"*IDN?", "VSET1?", "ISET1?", "STATUS?"}));
         QCOMPARE(rig.poll(), QStringList{Readings});
     }
 
