@@ -60,7 +60,7 @@ private slots:
         AmperoOcx& link = f.useRealLink();
         TFormmain& form = f.start();
         f.clock.advance(2000);
-        QVERIFY(form.Connected);
+        QVERIFY(form.session().Connected);
         SimulatedSupply* supply = link.simulatedSupply();
         QVERIFY(supply);
         supply->setLoad(1, 20.0); // 20 Ω: 0.1 A per 2 V, below the 1 A limit
