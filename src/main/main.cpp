@@ -19,6 +19,7 @@
 #include "widgets/widgetaccessibility.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <qcustomplot.h>
 #include <xlsxwriter.h>
@@ -26,6 +27,9 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+
+// Start-up milestones, in the same category as the file locations, so that one rule shows both.
+Q_LOGGING_CATEGORY(lcStartup, "voltaris.files", QtWarningMsg)
 
 int main(int argc, char* argv[])
 {
@@ -123,6 +127,7 @@ int main(int argc, char* argv[])
     ports.setProblemHandler(showLinkProblem);
 
     closeOnQuitSignals(&mainForm);
+    qCDebug(lcStartup) << "started: SIGTERM and SIGINT now close the window";
     QObject::connect(&instance, &SingleInstance::raiseRequested, &mainForm, [&mainForm] {
         mainForm.setWindowState(mainForm.windowState() & ~Qt::WindowMinimized);
         mainForm.raise();

@@ -63,7 +63,8 @@ close() {
 }
 
 # The window exists once the power types are read.
-ready="PowerType.dat read from"
+# Logged once the window closes on SIGTERM the normal way.
+ready="started: SIGTERM and SIGINT now close the window"
 
 echo "installed run: shipped files from the data folder, a second start kept out"
 start installed "$installed"
@@ -80,7 +81,8 @@ timeout 60 "$installed" 2>"$work/second.log" || status=$?
 [ "$status" -eq 0 ] || fail "the second start exited with $status"
 grep -qF "Voltaris is already running" "$work/second.log" || fail "the second start said nothing"
 grep -qF "brought to the front" "$work/second.log" || fail "the second start did not raise the first"
-grep -qF "$ready" "$work/second.log" && fail "the second start read its files"
+grep -qF "PowerType.dat read from" "$work/second.log" && fail "the second start read its files"
+grep -qF "$ready" "$work/second.log" && fail "the second start opened its window"
 [ -e "$user/AllParam.Par" ] && fail "AllParam.Par written before the first instance closed"
 
 echo "portable run beside it: everything in its own folder"

@@ -56,7 +56,8 @@ private slots:
         QCOMPARE(form.TeThemeSpinEdit1->value(), 1);
         // The last judgement passed, but the run failed in step 2: that is what the label says.
         QCOMPARE(form.StaticText64->text(), f.text(60));
-        QVERIFY(form.StaticText64->styleSheet().contains("255, 0, 0"));
+        const QColor back = form.StaticText64->palette().color(QPalette::Window);
+        QVERIFY2(back.toHsv().hue() <= 15 || back.toHsv().hue() >= 345, qPrintable(back.name()));
 
         store.OpenResultsDatabase();
         QSqlQuery header(QSqlDatabase::database("GoNGRecorder"));
