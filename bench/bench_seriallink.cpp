@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -114,15 +115,34 @@ void BM_PollingCpuShare(benchmark::State& state)
         link.endPoll();
     });
     pollTimer.setEnabled(true);
+    // Connected and past the first poll first: what is measured is the steady polling, not
+    // the program's start (fonts, first use of each command's pattern).
+    {
+        QEventLoop warmUp;
+        QObject::connect(&link, &LinkBackend::reply, &warmUp, [&] {
+            if (polls >= 2)
+                warmUp.quit();
+        });
+        Clock::system().callLater(5000, &warmUp, [&warmUp] { warmUp.quit(); });
+        warmUp.exec();
+    }
+    if (polls < 2) {
+        state.SkipWithError("the simulator does not answer the polls");
+        return;
+    }
     for (auto _ : state) {
+        const int pollsBefore = polls;
         const double cpuBefore = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        while (wall.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The event loop sleeps between polls, as the program's does: processEvents() with a
+        // time limit never waits for events, so a loop of it would measure itself.
+        QEventLoop idle;
+        Clock::system().callLater(5000, &idle, [&idle] { idle.quit(); });
+        idle.exec();
         const double share = (cpuSeconds() - cpuBefore) / (double(wall.elapsed()) / 1000.0);
         state.counters["cpu_percent"] = share * 100.0;
-        state.counters["polls"] = polls;
+        state.counters["polls"] = polls - pollsBefore;
     }
 }
 BENCHMARK(BM_PollingCpuShare)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -101,6 +101,7 @@ bool DialectLink::open(int baudRate)
         report(m_transport->openError());
         return false;
     }
+    m_bytesWritten = 0;
     m_open = true;
     m_down = false;
     const quint64 generation = ++m_generation;
@@ -198,6 +199,7 @@ void DialectLink::reopen()
         scheduleReopen();
         return;
     }
+    m_bytesWritten = 0;
     // Still down until the transport says it is ready; a connection that never comes is
     // another failure.
     const quint64 generation = m_generation;
@@ -274,7 +276,7 @@ QByteArray DialectLink::commandFor(const Job& job) const
 {
     const Dialect& d = *m_dialect;
     const auto with = [&](const QString& pattern) {
-        return d.command(pattern, job.channel, job.volts, job.amperes);
+        return pattern.isEmpty() ? QByteArray() : d.command(pattern, job.channel, job.volts, job.amperes);
     };
     switch (job.kind) {
     case Kind::Identity: return with(d.identity);
@@ -313,11 +315,21 @@ void DialectLink::pump()
             }
             return;
         }
-        const Job job = m_queue.takeFirst();
+        Job job = m_queue.takeFirst();
+        // Asked for before the supply named itself, in the port's dialect: the supply's own
+        // may lack the command.
+        if (job.kind == Kind::QueryChannel && m_dialect->queryChannel.isEmpty())
+            job.kind = Kind::LocalChannel;
+        if (job.kind == Kind::SetBoth && m_dialect->setBoth.isEmpty()) {
+            m_queue.prepend({Kind::SetCurrent, job.channel, 0, job.amperes});
+            job.kind = Kind::SetVoltage;
+        }
         if (job.kind == Kind::LocalChannel) {
             emit reply(record(43, QString::number(m_selected)));
             continue;
         }
+        if (commandFor(job).isEmpty())
+            continue; // nothing to send, and no answer to wait for
         if (!send(job))
             return;
     }
@@ -330,9 +342,12 @@ bool DialectLink::send(const Job& job)
     m_buffer.clear();
     m_discarding = false;
     m_transport->write(command);
+    m_bytesWritten += command.size();
     const quint64 generation = m_generation;
-    m_clock.callLater(m_dialect->writeTimeoutMs, this, [this, generation] {
-        if (generation == m_generation && m_transport->pendingBytes() > 0)
+    const qint64 through = m_bytesWritten;
+    // Only this command's own bytes count: a later command may still be on its way out.
+    m_clock.callLater(m_dialect->writeTimeoutMs, this, [this, generation, through] {
+        if (generation == m_generation && m_bytesWritten - m_transport->pendingBytes() < through)
             lineDown(QStringLiteral("%1 takes no more data").arg(m_transport->target()));
     });
     if (!m_lineUp)

@@ -126,6 +126,9 @@ private:
     // Guards delayed calls: each is dropped when the state it was made for is gone.
     quint64 m_generation = 0;
     quint64 m_commandSerial = 0;
+    // Bytes handed to the transport since it was last opened: with its pending count, tells
+    // whether one command has gone out, whatever was written after it.
+    qint64 m_bytesWritten = 0;
     bool m_pumpScheduled = false;
     qint64 m_nextCommandAtMs = 0;
     int m_timeoutsInRow = 0;

@@ -40,10 +40,11 @@ public:
     void close() override
     {
         m_open = false;
+        m_pending = 0;
         ++m_generation;
     }
     bool isReady() const override { return m_open; }
-    qint64 pendingBytes() const override { return 0; }
+    qint64 pendingBytes() const override { return m_pending; }
     QString target() const override { return "/dev/ttyFAKE"; }
 
     void write(const QByteArray& bytes) override
@@ -51,6 +52,17 @@ public:
         if (!m_open)
             return;
         writes.append({m_clock.elapsedMs(), bytes});
+        if (drainMs != 0) {
+            // The bytes wait in the output buffer for drainMs, or for good when it is negative.
+            m_pending += bytes.size();
+            if (drainMs > 0) {
+                const quint64 generation = m_generation;
+                m_clock.callLater(drainMs, this, [this, generation, n = bytes.size()] {
+                    if (generation == m_generation)
+                        m_pending -= n;
+                });
+            }
+        }
         QByteArray answer = m_server.answer(bytes.trimmed());
         if (answer.isNull() || silent)
             return;
@@ -88,6 +100,7 @@ public:
 
     QList<Write> writes;
     int latencyMs = 5;
+    int drainMs = 0; // how long written bytes stay pending; negative: they never leave
     int opens = 0;
     bool silent = false;
     bool unplugged = false;
@@ -98,4 +111,5 @@ private:
     SimServer& m_server;
     bool m_open = false;
     quint64 m_generation = 0;
+    qint64 m_pending = 0;
 };

@@ -133,11 +133,14 @@ private slots:
     void identityChoosesTheModelsDialect()
     {
         // The port starts in SCPI; a VSET model answers *IDN? and is spoken to in VSET from then.
+        // What the window asked for along with the identity is asked in VSET too, and what VSET
+        // lacks (the selected channel) is answered by the link without sending anything.
         Rig rig(SimServer::Dialect::Vset, "scpi");
-        rig.link.open(9600);
-        rig.link.queryIdentity();
-        rig.settle();
+        QCOMPARE(rig.connectSequence(),
+                 (QStringList{"37:VOLTARIS,VLT3303,V1.0,SN:SIM00001", "43:1", "14:12", "13:1", "39:1"}));
         QCOMPARE(rig.link.dialect().name, QString("vset"));
+        QCOMPARE(rig.transport.commands(),
+                 (QList<QByteArray>{"*IDN?", "VSET1?", "ISET1?", "STATUS?"}));
         QCOMPARE(rig.poll(), QStringList{Readings});
     }
 
@@ -158,6 +161,36 @@ private slots:
         rig.transport.rewrite = [&](const QByteArray& good) { return spoil-- > 0 ? answer : good; };
         QCOMPARE(rig.poll(), QStringList());
         QCOMPARE(rig.poll(), QStringList{Readings});
+    }
+
+    void writeTimeoutWatchesItsOwnCommand_data()
+    {
+        QTest::addColumn<int>("drainMs");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<bool>("reopened");
+        // A poll written just as the identity's write time-out falls due is still in the output
+        // buffer then; the identity itself went out long before.
+        QTest::newRow("next command still leaving")
+            << 1 << QStringList{"37:RIGOL TECHNOLOGIES,DP832,DP8SIM0001,00.01.16", Readings} << false;
+        QTest::newRow("device takes nothing") << -1 << QStringList() << true;
+    }
+    void writeTimeoutWatchesItsOwnCommand()
+    {
+        QFETCH(int, drainMs);
+        QFETCH(QStringList, replies);
+        QFETCH(bool, reopened);
+        Rig rig;
+        rig.connectSequence();
+        const int opens = rig.transport.opens;
+        rig.transport.drainMs = drainMs;
+        rig.clock.callLater(rig.table.byName("scpi")->writeTimeoutMs, &rig.link, [&rig] {
+            rig.link.beginPoll();
+            rig.link.endPoll();
+        });
+        rig.transport.silent = drainMs < 0; // nothing is answered that was not sent
+        rig.link.queryIdentity();
+        QCOMPARE(rig.settle(1600), replies);
+        QCOMPARE(rig.transport.opens > opens, reopened);
     }
 
     void partialLineIsCompletedOrTimedOut()

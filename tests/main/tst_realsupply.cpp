@@ -8,6 +8,8 @@
 #include "link/amperoocx.h"
 #include "link/dialect.h"
 #include "link/porttable.h"
+#include "link/simulatedsupply.h"
+#include "model/steps.h"
 #include "psusim/simserver.h"
 #include "settings/configfile.h"
 #include "widgets/knob.h"
@@ -15,6 +17,8 @@
 #include "widgets/switchtoggle.h"
 
 #include <QDeadlineTimer>
+#include <QLabel>
+#include <QToolButton>
 #include <QTabWidget>
 
 #include <functional>
@@ -48,15 +52,17 @@ private slots:
         QTest::addColumn<int>("dialect");
         QTest::addColumn<bool>("network");
         QTest::addColumn<QString>("model");
-        QTest::newRow("serial, scpi") << int(SimServer::Dialect::Scpi) << false << "DP832";
-        QTest::newRow("serial, vset") << int(SimServer::Dialect::Vset) << false << "VLT3303";
-        QTest::newRow("network, scpi") << int(SimServer::Dialect::Scpi) << true << "DP832";
+        QTest::addColumn<int>("pollMs"); // about how long a poll holds the line in the dialect
+        QTest::newRow("serial, scpi") << int(SimServer::Dialect::Scpi) << false << "DP832" << 100;
+        QTest::newRow("serial, vset") << int(SimServer::Dialect::Vset) << false << "VLT3303" << 400;
+        QTest::newRow("network, scpi") << int(SimServer::Dialect::Scpi) << true << "DP832" << 100;
     }
     void drivesTheSupply()
     {
         QFETCH(int, dialect);
         QFETCH(bool, network);
         QFETCH(QString, model);
+        QFETCH(int, pollMs);
         // Outlives the port table of the fixture.
         const DialectTable dialects = DialectTable::load(VOLTARIS_SOURCE_DIR "/data/Dialects.txt");
         MainFormFixture f;
@@ -92,9 +98,7 @@ private slots:
 
         // Readings move.
         const int points = form.iPlotVoltage->pointCount(0);
-        // The first SCPI poll after the identity can need the link's 1 s reply time-out and
-        // its retry before it is answered, so the readings get 6 s here rather than 3.
-        QVERIFY(runUntil(f.clock, [&] { return form.iPlotVoltage->pointCount(0) >= points + 3; }, 6000));
+        QVERIFY(runUntil(f.clock, [&] { return form.iPlotVoltage->pointCount(0) >= points + 3; }, 3000));
         QVERIFY(qAbs(form.channels[0].measuredVoltage->value() - 12.0) < 0.05);
         QVERIFY(qAbs(form.channels[2].measuredCurrent->value() - 0.3) < 0.01);
 
@@ -112,6 +116,35 @@ private slots:
         QVERIFY(runUntil(f.clock, [&] { return form.channels[1].knobCurrent->position() == 2.0; }, 2000));
         QTest::keyClick(form.channels[1].knobCurrent, Qt::Key_Up);
         QVERIFY(runUntil(f.clock, [&] { return qAbs(sim.supply().state(2).limitA - 2.1) < 1e-9; }, 2000));
+
+        // A program run's steps reach the supply's channel 2 in order, each after the delay of
+        // the one before, give or take a poll the command waits behind.
+        form.ProgramLists[1] = {ProgramStep{5, 1, 2.5, 0}, ProgramStep{7, 0.5, 1, 0},
+                                ProgramStep{12, 1, 1, 0}};
+        form.TeThemePageControl->setCurrentIndex(1);
+        form.runTimesItems[2]->click();
+        form.TeThemeSpinEdit->setValue(1);
+        form.TeThemeSpeedButton5->click();
+        QVERIFY(form.RunPanelOpen);
+        QList<std::pair<double, qint64>> arrived; // volts of each step, when the supply had it
+        const auto watchSteps = [&] {
+            const SimulatedSupply::ChannelState s = sim.supply().state(2);
+            for (const ProgramStep& step : std::as_const(form.ProgramLists[1]))
+                if (s.setV == step.Voltage && s.limitA == step.Current &&
+                    (arrived.isEmpty() || arrived.last().first != step.Voltage))
+                    arrived.append({step.Voltage, f.clock.elapsedMs()});
+            return arrived.size() == 3;
+        };
+        form.PanelProgram.run->click();
+        QVERIFY(runUntil(f.clock, watchSteps, 5000));
+        QCOMPARE(arrived[0].first, 5.0);
+        QCOMPARE(arrived[1].first, 7.0);
+        QCOMPARE(arrived[2].first, 12.0);
+        QVERIFY(qAbs(arrived[1].second - arrived[0].second - 2500) <= pollMs);
+        QVERIFY(qAbs(arrived[2].second - arrived[1].second - 1000) <= pollMs);
+        runUntil(f.clock, [&] { return form.PanelProgram.finished->isVisible(); }, 2000);
+        form.PanelProgram.stop->click();
+        QVERIFY(!form.RunPanelOpen);
 
         // Unplugged: lost within 5 s, and the controls lock.
         runUntil(f.clock, [] { return false; }, 600);

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -30,6 +31,19 @@ QTextStream& err()
 {
     static QTextStream stream(stderr);
     return stream;
+}
+
+// The whole-command pattern, compiled once: a command is tried against a dozen of them, and
+// compiling each anew took most of the time of an answer.
+const QRegularExpression& wholeCommand(const char* pattern)
+{
+    static QHash<QByteArray, QRegularExpression> compiled;
+    const QByteArray key(pattern);
+    auto it = compiled.constFind(key);
+    if (it == compiled.constEnd())
+        it = compiled.insert(key, QRegularExpression(QLatin1String("^") + QLatin1String(pattern) +
+                                                     QLatin1String("$")));
+    return *it;
 }
 
 } // namespace
@@ -390,8 +404,7 @@ QByteArray SimServer::scpi(const QByteArray& raw)
     };
     QRegularExpressionMatch m;
     const auto is = [&c, &m](const char* pattern) {
-        m = QRegularExpression(QLatin1String("^") + QLatin1String(pattern) + QLatin1String("$"))
-                .match(c);
+        m = wholeCommand(pattern).match(c);
         return m.hasMatch();
     };
     const auto sourceChannel = [this, &m](int group) {
@@ -499,8 +512,7 @@ QByteArray SimServer::vset(const QByteArray& raw)
     const QString c = QString::fromLatin1(raw).trimmed().toUpper();
     QRegularExpressionMatch m;
     const auto is = [&c, &m](const char* pattern) {
-        m = QRegularExpression(QLatin1String("^") + QLatin1String(pattern) + QLatin1String("$"))
-                .match(c);
+        m = wholeCommand(pattern).match(c);
         return m.hasMatch();
     };
     if (is("\\*IDN\\?"))
