@@ -15,6 +15,20 @@
 
 namespace {
 
+// Under AddressSanitizer freed memory waits in its quarantine, so the resident size grows without
+// a leak; there LeakSanitizer checks the leaks instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 int openFileHandles()
 {
     return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)
@@ -94,8 +108,9 @@ private slots:
             QVERIFY2(cycle(), qPrintable(QString("cycle %1").arg(i)));
         QCOMPARE(openFileHandles(), handlesBefore);
         // Allocator noise stays well below what a leak of a buffer or a port per cycle would give.
-        QVERIFY2(residentKiB() - residentBefore < 4096,
-                 qPrintable(QString("%1 KiB more").arg(residentKiB() - residentBefore)));
+        if (!UnderAddressSanitizer)
+            QVERIFY2(residentKiB() - residentBefore < 4096,
+                     qPrintable(QString("%1 KiB more").arg(residentKiB() - residentBefore)));
         transport->close();
     }
 };
