@@ -40,11 +40,6 @@ void fitAxis(QCPAxis* axis, const QCPRange& fitted)
     axis->setRange(fitted.lower - half, fitted.lower + half);
 }
 
-QCPRange unite(const QCPRange& a, const QCPRange& b)
-{
-    return QCPRange(std::min(a.lower, b.lower), std::max(a.upper, b.upper));
-}
-
 QString number(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
@@ -394,24 +389,11 @@ void LargeChart::takeHistory(const LivePlot& source)
     }
     // The axes end where following the copied points one by one would leave them.
     if (m_tracking) {
-        bool any = false;
-        QCPRange keys;
-        QCPRange values;
-        for (int c = 0; c < ChannelCount; ++c) {
-            const auto& data = m_graphs[c]->data();
-            if (data->isEmpty())
-                continue;
-            const QCPRange k(data->constBegin()->key, (data->constEnd() - 1)->key);
-            const QCPRange v(m_stats[size_t(c)].min, m_stats[size_t(c)].max);
-            keys = any ? unite(keys, k) : k;
-            values = any ? unite(values, v) : v;
-            any = true;
-        }
-        if (any) {
-            QCPRange x = LivePlot::scrollSmooth(m_plot->xAxis->range(), keys.lower, true);
-            m_plot->xAxis->setRange(LivePlot::scrollSmooth(x, keys.upper, false));
-            QCPRange y = LivePlot::scaleMinMax(m_plot->yAxis->range(), values.lower);
-            m_plot->yAxis->setRange(LivePlot::scaleMinMax(y, values.upper));
+        if (const std::optional<Bounds> bounds = dataBounds()) {
+            QCPRange x = LivePlot::scrollSmooth(m_plot->xAxis->range(), bounds->keys.lower, true);
+            m_plot->xAxis->setRange(LivePlot::scrollSmooth(x, bounds->keys.upper, false));
+            QCPRange y = LivePlot::scaleMinMax(m_plot->yAxis->range(), bounds->values.lower);
+            m_plot->yAxis->setRange(LivePlot::scaleMinMax(y, bounds->values.upper));
         }
     }
     updateMarkers();
@@ -478,29 +460,33 @@ void LargeChart::setYSpan(double span)
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void LargeChart::autoScale()
+std::optional<LargeChart::Bounds> LargeChart::dataBounds() const
 {
-    bool anyKeys = false;
-    bool anyValues = false;
-    QCPRange keys;
-    QCPRange values;
+    std::optional<Bounds> bounds;
     for (int c = 0; c < ChannelCount; ++c) {
         const auto& data = m_graphs[c]->data();
         if (data->isEmpty())
             continue;
-        const QCPRange k(data->constBegin()->key, (data->constEnd() - 1)->key);
-        keys = anyKeys ? unite(keys, k) : k;
-        anyKeys = true;
+        const QCPRange keys(data->constBegin()->key, (data->constEnd() - 1)->key);
         // The legend's statistics already hold each channel's lowest and highest Y.
         const Stats& stats = m_stats[size_t(c)];
-        const QCPRange v(stats.min, stats.max);
-        values = anyValues ? unite(values, v) : v;
-        anyValues = true;
+        const QCPRange values(stats.min, stats.max);
+        if (bounds) {
+            bounds->keys.expand(keys);
+            bounds->values.expand(values);
+        } else {
+            bounds = Bounds{keys, values};
+        }
     }
-    if (anyKeys)
-        fitAxis(m_plot->xAxis, keys);
-    if (anyValues)
-        fitAxis(m_plot->yAxis, values);
+    return bounds;
+}
+
+void LargeChart::autoScale()
+{
+    if (const std::optional<Bounds> bounds = dataBounds()) {
+        fitAxis(m_plot->xAxis, bounds->keys);
+        fitAxis(m_plot->yAxis, bounds->values);
+    }
     updateMarkers();
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class LivePlot;
 class PlotNavigator;
@@ -124,6 +125,14 @@ private:
         double max = 0;
         void add(double y);
     };
+    // The keys and the values of all channels' points together.
+    struct Bounds
+    {
+        QCPRange keys;
+        QCPRange values;
+    };
+    // Nothing while no channel holds a point.
+    std::optional<Bounds> dataBounds() const;
     void buildPlot();
     void buildButtons(QWidget* bar);
     void ApplyLanguageTexts();

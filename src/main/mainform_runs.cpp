@@ -1,9 +1,7 @@
 // The test-list grids, the three run panels and the hotkeys.
 #include "mainform.h"
 
-#include "link/instrumentlink.h"
 #include "platform/clock.h"
-#include "platform/decimal.h"
 #include "platform/errorboundary.h"
 #include "platform/errors.h"
 #include "sequencing/dlgfastkey.h"

@@ -13,6 +13,9 @@
 #include <QTcpSocket>
 #include <QUuid>
 
+#include <initializer_list>
+#include <span>
+
 namespace {
 
 const QString dateFormat = QStringLiteral("yyyy-MM-dd");
@@ -437,6 +440,24 @@ void exec(QSqlQuery& query, const QString& sql, const QString& location)
         fail(location, query.lastError());
 }
 
+// Opens the SQLite file at path, sets the file's pragmas (outside any transaction, where SQLite
+// takes them), then creates what the schema lists in one transaction.
+void openSqliteFile(QSqlDatabase& db, const QString& path, const QString& location,
+                    std::initializer_list<const char*> pragmas, std::span<const char* const> schema)
+{
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open())
+        fail(location, db.lastError());
+    QSqlQuery query(db);
+    for (const char* pragma : pragmas)
+        exec(query, QLatin1String(pragma), location);
+    Transaction transaction(db, location);
+    for (const char* statement : schema)
+        exec(query, QLatin1String(statement), location);
+    transaction.commit();
+}
+
 } // namespace
 
 ResultStore::ResultStore(QString folder, Clock& clock, QObject* parent)
@@ -535,22 +556,11 @@ void ResultStore::OpenResultsDatabase()
     if (db.isOpen() && db.databaseName() == path && QFileInfo::exists(path))
         return;
     db.close();
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    if (!db.open())
-        fail(location, db.lastError());
-
-    QSqlQuery query(db);
     // WAL keeps the file consistent through a crash and lets a search read while a run is
-    // recorded; it is a property of the file, so it cannot be set inside the transaction.
-    exec(query, QStringLiteral("pragma journal_mode=WAL"), location);
-    // A delete of many runs touches pages all over both tables and their indexes; with the
-    // default 2 MB cache it spills to the file several times over.
-    exec(query, QStringLiteral("pragma cache_size=-32768"), location);
-    Transaction transaction(db, location);
-    for (const char* statement : schema)
-        exec(query, QLatin1String(statement), location);
-    transaction.commit();
+    // recorded. A delete of many runs touches pages all over both tables and their indexes; with
+    // the default 2 MB cache it spills to the file several times over.
+    openSqliteFile(db, path, location, {"pragma journal_mode=WAL", "pragma cache_size=-32768"},
+                   schema);
 }
 
 void ResultStore::openServer()
@@ -633,18 +643,9 @@ void ResultStore::openQueue()
     const QString location = QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
     if (!db.isValid())
         db = QSqlDatabase::addDatabase("QSQLITE", queueConnectionName);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    if (!db.open())
-        fail(location, db.lastError());
-    QSqlQuery query(db);
     // WAL with normal synchronisation keeps every committed run through a crash of the program.
-    exec(query, QStringLiteral("pragma journal_mode=WAL"), location);
-    exec(query, QStringLiteral("pragma synchronous=NORMAL"), location);
-    Transaction transaction(db, location);
-    for (const char* statement : queueSchema)
-        exec(query, QLatin1String(statement), location);
-    transaction.commit();
+    openSqliteFile(db, path, location, {"pragma journal_mode=WAL", "pragma synchronous=NORMAL"},
+                   queueSchema);
 }
 
 void ResultStore::countWaiting()

@@ -23,9 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const ReplyFormatError&) {
         }
     }
-    // The link hands records over without leading blanks; only those are written back.
-    if (text.isEmpty() || text.front().unicode() <= ' ')
-        return 0;
     const QString written = QString::number(record->code) + u':' + record->value;
     const std::optional<ReplyRecord> again = splitReply(written);
     fuzzCheck(again && again->code == record->code && again->value == record->value,

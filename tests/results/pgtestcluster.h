@@ -6,7 +6,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 struct TestCluster
 {
@@ -53,3 +57,18 @@ struct TestCluster
                script.exitCode() == 0;
     }
 };
+
+// The connection a test opens as the cluster's superuser, to look behind the store's back.
+inline const QString adminName = QStringLiteral("admin");
+
+// The first column of what sql selects on the admin connection, or one "error: ..." line.
+inline QStringList adminColumn(const QString& sql)
+{
+    QSqlQuery query(QSqlDatabase::database(adminName));
+    if (!query.exec(sql))
+        return {"error: " + query.lastError().text()};
+    QStringList values;
+    while (query.next())
+        values << query.value(0).toString();
+    return values;
+}

@@ -20,19 +20,6 @@
 
 namespace {
 
-const QString adminName = QStringLiteral("admin");
-
-QStringList adminColumn(const QString& sql)
-{
-    QSqlQuery query(QSqlDatabase::database(adminName));
-    if (!query.exec(sql))
-        return {"error: " + query.lastError().text()};
-    QStringList values;
-    while (query.next())
-        values << query.value(0).toString();
-    return values;
-}
-
 bool openAdmin(const TestCluster& cluster)
 {
     if (QSqlDatabase::contains(adminName)) {

@@ -20,19 +20,6 @@ Q_DECLARE_METATYPE(SearchFilters)
 
 namespace {
 
-const QString adminName = QStringLiteral("admin");
-
-QStringList adminColumn(const QString& sql)
-{
-    QSqlQuery query(QSqlDatabase::database(adminName));
-    if (!query.exec(sql))
-        return {"error: " + query.lastError().text()};
-    QStringList values;
-    while (query.next())
-        values << query.value(0).toString();
-    return values;
-}
-
 GoNgStep step(double setting, double real, quint8 pass)
 {
     GoNgStep s;
